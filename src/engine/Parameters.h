@@ -1,0 +1,43 @@
+// The 13 parameters as the host and the editor see them, and the editor's command indices.
+#pragma once
+
+#include "engine/Formatters.h"
+#include "engine/Program.h"
+
+namespace tolvaren {
+
+enum ParameterIndex {
+    kHardness,
+    kTreble,
+    kDecay,
+    kRelease,
+    kVelCurve,
+    kVelHard,
+    kVelTrbl,
+    kTuning,
+    kRandom,
+    kStretch,
+    kMaxPoly,
+    kStereo,
+    kVolume,
+};
+
+// Pseudo-parameters: tags of the editor's other controls, carrying commands into setParameter.
+enum PseudoParameterIndex {
+    kParamSplash = 101,
+    kParamProgramName = 102,
+    kParamNextProgram = 103,
+    kParamPreviousProgram = 104,
+    kParamMenu = 105,
+};
+
+struct ParameterInfo {
+    const char* name;
+    Formatter format;
+};
+
+extern const ParameterInfo kParameters[kNumParams];
+
+inline bool isParameterIndex(int index) { return index >= 0 && index < kNumParams; }
+
+}  // namespace tolvaren

@@ -1,0 +1,101 @@
+// The instrument: one instance's engine, bank and identity on top of the plug-in base.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/KeyGroup.h"
+#include "engine/Program.h"
+#include "engine/Smoother.h"
+#include "engine/Voice.h"
+#include "host/PluginBase.h"
+
+namespace tolvaren {
+
+// The table holds this many samples; the engine indexes it with absolute positions.
+constexpr int kWaveformSamples = 586349;
+// The delay line's room: 128 samples are used at ordinary rates, 256 above 64 kHz.
+constexpr int kCombSlots = 256;
+
+class Plugin : public PluginBase {
+public:
+    // The waveform table is shared and constant; tests hand in a table of their own.
+    Plugin(audioMasterCallback audioMaster, const int16_t* waveformTable);
+
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+    VstInt32 processEvents(VstEvents* events) override;
+
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    bool canParameterBeAutomated(VstInt32 index) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+
+    void setProgram(VstInt32 index) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+
+    bool getEffectName(char* text) override;
+    bool getProductString(char* text) override;
+
+    void activate() override;
+    void deactivate() override;
+    bool programLoaded() override;
+
+    virtual void resetEngine();
+    virtual void nextProgram();
+    virtual void previousProgram();
+    virtual void updateEngine();
+    virtual void noteOn(int note, int velocity);
+    virtual int getActiveVoices();
+
+    Program* getPrograms() { return programs.get(); }
+
+private:
+    template <typename Sample>
+    void processBlock(Sample** outputs, VstInt32 sampleFrames);
+    template <typename Sample>
+    void renderSamples(Sample* left, Sample* right, int from, int to);
+    void cullSilentVoices();
+    void startVoice(int note, int velocity);
+    void releaseNote(int note);
+    void applyController(int number, int value);
+    void appendEvent(int slot, int frame, int note, int velocity);
+    // The value the engine works with: clamped to 0..1, the "Empty" value if not a number.
+    double engineValue(int index) const;
+
+    const int16_t* waveform;
+    std::unique_ptr<Program[]> programs;
+
+    Voice voices[kMaxVoices];
+    int32_t pendingEvents[kPendingSlots];
+    std::unique_ptr<double[]> combBuffer;
+    int combPos;
+    int combMask;
+    std::optional<Smoother> depthSmoother;
+    std::optional<Smoother> volumeSmoother;
+
+    int sustainPedal;
+    int activeVoices;
+    int polyphony;
+    int hardnessOffset;
+    double trebleControl;
+    double channelVolume;
+    double inverseSampleRate;
+    double fineTune;
+    double randomDetune;
+    double stretchTune;
+    double velocityHardness;
+    double velocityTreble;
+    double velocitySensitivity;
+    double stereoWidth;
+    double stereoTrim;
+    double stereoDepth;
+    double outputVolume;
+};
+
+}  // namespace tolvaren
