@@ -23,3 +23,8 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
 fi
+
+# The preset tests also run in a locale whose decimal point is a comma.
+if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

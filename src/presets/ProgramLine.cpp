@@ -1,0 +1,46 @@
+#include "presets/ProgramLine.h"
+
+#include "presets/NumberText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvaren {
+
+void writeProgramLine(const Program& program, std::ostream& stream)
+{
+    for (float value : program.params)
+        stream << formatValue(value) << ' ';
+    stream.write(program.name, strnlen(program.name, kProgramNameLength));
+    stream << '\n';
+}
+
+void readProgramLine(std::string_view line, Program& program)
+{
+    // Only a single space separates: two in a row enclose an empty token, and a tab is part of
+    // its token. A final space ends the last token without starting another.
+    std::string_view values[kNumParams];
+    int count = 0;
+    size_t position = 0;
+    while (count < kNumParams && position < line.size()) {
+        const size_t space = line.find(' ', position);
+        const size_t end = space == std::string_view::npos ? line.size() : space;
+        values[count++] = line.substr(position, end - position);
+        position = end == line.size() ? end : end + 1;
+    }
+    if (count < kNumParams)
+        return;
+
+    // The name is every further token joined by single spaces, which keeps inner runs of
+    // spaces and loses only the line's final space.
+    std::string_view name = line.substr(position);
+    if (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+
+    for (int i = 0; i < kNumParams; ++i)
+        program.params[i] = static_cast<float>(parseValue(values[i]));
+    std::fill(std::begin(program.name), std::end(program.name), '\0');
+    std::memcpy(program.name, name.data(), std::min<size_t>(name.size(), kProgramNameLength));
+}
+
+}  // namespace tolvaren
