@@ -56,6 +56,9 @@ public:
     Program* getPrograms() { return programs.get(); }
 
 private:
+    // Tests read and set the engine's inner state through it.
+    friend struct EngineInspector;
+
     template <typename Sample>
     void processBlock(Sample** outputs, VstInt32 sampleFrames);
     template <typename Sample>
