@@ -14,7 +14,7 @@ const std::vector<int16_t>& fixtureWaveform()
             double frequency = 440.0 * std::pow(2.0, (group.rootKey - 69) / 12.0);
             for (int i = group.start; i <= group.end + 1; ++i)
                 samples[i] = static_cast<int16_t>(
-                    std::lround(16384 * std::sin(2 * M_PI * frequency * (i - group.start + 0.5) / 22050)));
+                    std::lround(16384 * std::sin(2 * 3.141592653589793 * frequency * (i - group.start + 0.5) / 22050)));
         }
         return samples;
     }();

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the Windows tests of a build folder under Wine, in a throwaway prefix with one
+# persistent server, which makes each test start in a tenth of a second.
+set -euo pipefail
+build=$1
+
+export WINEDEBUG=-all
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d)/wine
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$(dirname "$WINEPREFIX")"' EXIT
+
+wineboot -i >/dev/null 2>&1
+wineserver -p
+ctest --test-dir "$build" --output-on-failure
