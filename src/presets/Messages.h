@@ -9,4 +9,8 @@ inline constexpr char kMessageNotOpened[] = "The selected file could not be open
 inline constexpr char kMessageNotPreset[] = "The selected file is not a Tolvaren preset.";
 inline constexpr char kMessageNotBank[] = "The selected file is not a Tolvaren preset bank.";
 
+// Where the desktop offers no file chooser the commands could otherwise do nothing at all.
+inline constexpr char kMessageNoFileChooser[] =
+    "No file dialog is available. Install zenity or kdialog to save and load presets.";
+
 }  // namespace tolvaren

@@ -12,13 +12,14 @@ namespace tolvaren {
 namespace {
 
 // Opened in binary mode so that CR LF and LF end a line alike on every platform, while a lone
-// CR stays part of its line.
+// CR stays part of its line. Only regular files are read: a folder, a device or a pipe chosen
+// in the dialog could not be opened as a preset, and a pipe or an endless device would block.
 class LineReader {
 public:
     explicit LineReader(const std::filesystem::path& file)
     {
         std::error_code error;
-        if (!std::filesystem::is_directory(file, error))
+        if (std::filesystem::is_regular_file(file, error))
             stream_.open(file, std::ios::binary);
     }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tolvaren {
 namespace {
@@ -223,7 +224,11 @@ TEST_P(ProgramFileReader, ReportsWhatCannotBeOpened)
     Program program = kOld;
     Program bank[kNumPrograms];
     std::fill(std::begin(bank), std::end(bank), kOld);
-    for (const auto& file : {folder / "missing.qvp", folder.path(), folder / "missing" / "x.qvp"}) {
+    std::vector<std::filesystem::path> unreadable = {folder / "missing.qvp", folder.path(), folder / "missing" / "x.qvp"};
+#ifndef _WIN32
+    unreadable.push_back("/dev/null");
+#endif
+    for (const auto& file : unreadable) {
         EXPECT_EQ(readPresetFile(file, program), ReadOutcome::NotOpened) << file;
         EXPECT_EQ(readBankFile(file, bank), ReadOutcome::NotOpened) << file;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -43,7 +45,8 @@ const Program kRead = makeProgram("", {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f,
 
 Program withName(Program program, const char* name)
 {
-    std::strncpy(program.name, name, kProgramNameLength);
+    std::memset(program.name, 0, sizeof program.name);
+    std::memcpy(program.name, name, std::min(std::strlen(name), sizeof program.name - 1));
     return program;
 }
 

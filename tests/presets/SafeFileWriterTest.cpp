@@ -63,6 +63,22 @@ TEST(SafeFileWriter, UsesPathsOutsideAscii)
     EXPECT_EQ(readBytes(file), std::string("x") + kLineEnd);
 }
 
+// Bytes that are no UTF-8 on Linux, a lone surrogate on Windows: a file system either takes
+// the name, and then the file reads back, or refuses it, and then nothing is left behind.
+TEST(SafeFileWriter, TakesOrRefusesNamesOutsideThePlatformEncodingCleanly)
+{
+    TempFolder folder;
+#ifdef _WIN32
+    const fs::path file = folder / std::wstring(L"bad \xD800 name.qvp");
+#else
+    const fs::path file = folder / "bad \xff\xfe name.qvp";
+#endif
+    if (writeText(file, "x\n"))
+        EXPECT_EQ(readBytes(file), std::string("x") + kLineEnd);
+    else
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
 #ifndef _WIN32
 TEST(SafeFileWriter, WritesThroughALinkIntoTheFileItPointsTo)
 {

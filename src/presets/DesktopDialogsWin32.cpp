@@ -1,0 +1,53 @@
+#include "presets/DesktopDialogs.h"
+
+#include "presets/Messages.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+namespace tolvaren {
+
+namespace {
+
+// Every text handed to the dialogs is plain ASCII.
+std::wstring widen(const char* text)
+{
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DesktopDialogs::chooseFile(const FileDialogRequest& request, void* owner)
+{
+    // Pairs of description and pattern, each NUL-terminated, and an empty string at the end.
+    std::wstring filter;
+    for (const char* text : {request.filterName, request.filterPattern, kAllFilesFilterName, kAllFilesFilterPattern})
+        filter += widen(text) + L'\0';
+    const std::wstring title = widen(request.title);
+    const std::wstring defaultExtension = widen(request.defaultExtension);
+    wchar_t file[MAX_PATH] = {};
+
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = static_cast<HWND>(owner);
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = defaultExtension.c_str();
+    const bool save = request.mode == FileDialogMode::Save;
+    dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+        return std::nullopt;
+    return std::filesystem::path(file);
+}
+
+void DesktopDialogs::showError(const char* text, void* owner)
+{
+    MessageBoxW(static_cast<HWND>(owner), widen(text).c_str(), widen(kErrorCaption).c_str(), MB_ICONERROR);
+}
+
+}  // namespace tolvaren
