@@ -1,0 +1,90 @@
+"""Turns a resampled recording into a region whose loop, of a given length, repeats without
+a seam and holds a steady level."""
+
+import numpy as np
+
+import analysis
+
+# The crossfade into the loop seam: long enough that the partials blend without a click,
+# never more than half the loop so that most of the loop stays untouched recording.
+CROSSFADE_SECONDS = 0.25
+CROSSFADE_MAX_SHARE = 0.5
+# The loop is cut where the recording has fallen this far below its attack, or at the
+# region's own loop start if that comes first: the natural first fall of a piano tone stays,
+# and the loop keeps a strong, clean tone to carry the engine's envelope.
+LOOP_DROP_DB = 12.0
+ATTACK_SECONDS = 0.3
+# The hammer's own impact stays untouched in any case.
+IMPACT_SECONDS = 0.05
+# Level smoothing for the decay compensation: slow enough to follow the decay and the
+# slow beating, fast enough to leave the level flat over the gate's 50 ms windows.
+LEVEL_HOP_SECONDS = 0.025
+# The start of a note: a short fade-in from just before the recording's first sound.
+ONSET_THRESHOLD_DB = -40.0
+ONSET_LEAD_SECONDS = 0.001
+
+
+def trim_onset(signal, rate):
+    """Starts the signal just before its first sound and fades that lead in, so that a new
+    voice neither starts on a large sample nor waits through silence."""
+    peak = np.max(np.abs(signal))
+    onset = int(np.argmax(np.abs(signal) > peak * 10 ** (ONSET_THRESHOLD_DB / 20)))
+    lead = int(ONSET_LEAD_SECONDS * rate)
+    trimmed = signal[max(0, onset - lead):].copy()
+    trimmed[:lead] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(lead) / lead)
+    return trimmed
+
+
+def envelope(signal, rate):
+    rms, centres = analysis.window_rms(signal, rate, int(LEVEL_HOP_SECONDS * rate))
+    return np.interp(np.arange(len(signal)), centres, rms)
+
+
+def crossfade_length(group, rate):
+    return int(min(CROSSFADE_SECONDS * rate, CROSSFADE_MAX_SHARE * group.loop_length))
+
+
+def loop_cut(env, group, rate):
+    """Where the loop's material begins: no later than the region's own loop start, no
+    earlier than the impact plus the crossfade that leads into the loop."""
+    attack = int(ATTACK_SECONDS * rate)
+    floor = np.sqrt(np.mean(env[:attack] ** 2)) * 10 ** (-LOOP_DROP_DB / 20)
+    earliest = int(IMPACT_SECONDS * rate) + crossfade_length(group, rate)
+    below = np.nonzero(env[earliest:group.loop_start + 1] < floor)[0]
+    return earliest + int(below[0]) if len(below) else group.loop_start
+
+
+def hold_level(signal, env, first):
+    """Divides out the decay from sample `first` on, so the level stays where it was there."""
+    held = signal.copy()
+    held[first:] *= env[first] / np.maximum(env[first:], 1e-9)
+    return held
+
+
+def seamless_period(signal, cut, length, fade):
+    """One period of the loop: `length` samples from `cut`, whose last `fade` samples blend
+    into those just before `cut`, so that the period's end runs on into its beginning. The
+    gains keep the power constant for the correlation the two blended stretches have."""
+    period = signal[cut:cut + length].copy()
+    tail = period[length - fade:]
+    lead = signal[cut - fade:cut]
+    r = float(np.dot(tail, lead) / np.sqrt(np.dot(tail, tail) * np.dot(lead, lead) + 1e-30))
+    b = 0.5 - 0.5 * np.cos(np.pi * np.arange(1, fade + 1) / fade)
+    a = 1.0 - b
+    period[length - fade:] = (a * tail + b * lead) / np.sqrt(a * a + b * b + 2 * r * a * b)
+    return period
+
+
+def build(signal, group, rate):
+    """The region with its guard sample, and the offset where its looped material begins.
+    From that offset on the region repeats one seamless period up to its end, so the table's
+    loop (the last period) wraps exactly onto its own continuation."""
+    env = envelope(signal, rate)
+    cut = loop_cut(env, group, rate)
+    fade = crossfade_length(group, rate)
+    held = hold_level(signal, env, cut - fade)
+    period = seamless_period(held, cut, group.loop_length, fade)
+    region = held[:group.length + 1].copy()
+    offsets = np.arange(cut, group.length + 1)
+    region[cut:] = period[(offsets - cut) % group.loop_length]
+    return region, cut

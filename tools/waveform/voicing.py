@@ -1,0 +1,51 @@
+"""From a recording to a finished region: tuned, resampled, levelled and looped."""
+
+from dataclasses import dataclass
+
+import numpy as np
+
+import analysis
+import layout
+import loops
+import recordings
+from resample import resample
+
+# Where the pitch is measured: after the hammer's noise, over the steady part of the tone.
+PITCH_SKIP_SECONDS = 0.1
+PITCH_SPAN_SECONDS = 2.0
+ATTACK_SECONDS = 0.3
+
+
+@dataclass
+class Region:
+    group: layout.KeyGroup
+    recording: recordings.Recording
+    channel_delay: int
+    source_cents: float      # measured tuning of the recording, against equal temperament
+    loop_cut: int            # offset in the region where the looped material begins
+    samples: np.ndarray      # length + guard, not yet scaled to the table
+
+
+def _measured_cents(mono, rate, key, nominal_cents):
+    first = int(PITCH_SKIP_SECONDS * rate)
+    span = mono[first:first + int(PITCH_SPAN_SECONDS * rate)]
+    expected = layout.frequency(key) * 2 ** (nominal_cents / 1200)
+    return analysis.cents(analysis.first_partial(span, rate, expected), layout.frequency(key))
+
+
+def build_region(font, group):
+    recording = recordings.pick(font, group.root_key)
+    span = int(PITCH_SPAN_SECONDS * recording.rate)
+    mono, delay = recordings.to_mono(recording, span)
+    source_cents = _measured_cents(mono, recording.rate, recording.key, recording.nominal_cents)
+    # Playing the recording faster by this ratio puts its first partial on the root key.
+    ratio = 2 ** ((group.root_key - recording.key - source_cents / 100) / 12)
+    resampled = resample(mono, recording.rate * ratio, layout.RATE)
+    if len(resampled) < group.length + 1:
+        raise ValueError(f"recording for key {group.root_key} is shorter than its region")
+    samples, cut = loops.build(loops.trim_onset(resampled, layout.RATE), group, layout.RATE)
+    return Region(group, recording, delay, source_cents, cut, samples)
+
+
+def attack_rms(samples):
+    return float(np.sqrt(np.mean(samples[:int(ATTACK_SECONDS * layout.RATE)] ** 2)))
