@@ -22,18 +22,38 @@ std::string windowId(void* owner)
     return std::to_string(reinterpret_cast<std::uintptr_t>(owner));
 }
 
-// The two choosers differ only in how they are asked; what they answer is the same.
-struct DesktopTool {
-    Arguments (*chooseFile)(const FileDialogRequest& request, void* owner);
-    Arguments (*confirmReplace)(const char* title, const std::string& question, void* owner);
-    Arguments (*showError)(const char* text, void* owner);
-};
-
 Arguments zenity(const char* title, void* owner)
 {
     Arguments arguments{"zenity", std::string("--title=") + title};
     if (owner)
         arguments.insert(arguments.end(), {"--modal", "--attach=" + windowId(owner)});
+    return arguments;
+}
+
+// Windows' "*.*" also matches names without a dot; the desktop writes that as "*".
+Arguments zenityChooseFile(const FileDialogRequest& request, void* owner)
+{
+    Arguments arguments = zenity(request.title, owner);
+    arguments.push_back("--file-selection");
+    if (request.mode == FileDialogMode::Save)
+        arguments.insert(arguments.end(), {"--save", "--confirm-overwrite"});
+    arguments.push_back(std::string("--file-filter=") + request.filterName + " | " + request.filterPattern);
+    arguments.push_back(std::string("--file-filter=") + kAllFilesFilterName + " | *");
+    return arguments;
+}
+
+// Without markup, so that a file name's "&" or "<" is shown as it is.
+Arguments zenityConfirmReplace(const char* title, const std::string& question, void* owner)
+{
+    Arguments arguments = zenity(title, owner);
+    arguments.insert(arguments.end(), {"--question", "--no-markup", "--text=" + question});
+    return arguments;
+}
+
+Arguments zenityError(const char* text, void* owner)
+{
+    Arguments arguments = zenity(kErrorCaption, owner);
+    arguments.insert(arguments.end(), {"--error", "--no-markup", std::string("--text=") + text});
     return arguments;
 }
 
@@ -45,64 +65,56 @@ Arguments kdialog(const char* title, void* owner)
     return arguments;
 }
 
-// Windows' "*.*" also matches names without a dot; the desktop writes that as "*".
+Arguments kdialogChooseFile(const FileDialogRequest& request, void* owner)
+{
+    Arguments arguments = kdialog(request.title, owner);
+    arguments.push_back(request.mode == FileDialogMode::Save ? "--getsavefilename" : "--getopenfilename");
+    arguments.push_back(".");
+    arguments.push_back(std::string(request.filterPattern) + "|" + request.filterName + "\n*|" + kAllFilesFilterName);
+    return arguments;
+}
+
+Arguments kdialogConfirmReplace(const char* title, const std::string& question, void* owner)
+{
+    Arguments arguments = kdialog(title, owner);
+    arguments.insert(arguments.end(), {"--warningyesno", question});
+    return arguments;
+}
+
+Arguments kdialogError(const char* text, void* owner)
+{
+    Arguments arguments = kdialog(kErrorCaption, owner);
+    arguments.insert(arguments.end(), {"--error", text});
+    return arguments;
+}
+
+// The two helpers differ only in how they are asked; they answer alike: the chosen path on
+// standard output and exit status 0 for OK or yes.
+struct DesktopTool {
+    Arguments (*chooseFile)(const FileDialogRequest& request, void* owner);
+    Arguments (*confirmReplace)(const char* title, const std::string& question, void* owner);
+    Arguments (*showError)(const char* text, void* owner);
+};
+
 constexpr DesktopTool kTools[] = {
-    {[](const FileDialogRequest& request, void* owner) {
-         Arguments arguments = zenity(request.title, owner);
-         arguments.push_back("--file-selection");
-         if (request.mode == FileDialogMode::Save)
-             arguments.insert(arguments.end(), {"--save", "--confirm-overwrite"});
-         arguments.push_back(std::string("--file-filter=") + request.filterName + " | " + request.filterPattern);
-         arguments.push_back(std::string("--file-filter=") + kAllFilesFilterName + " | *");
-         return arguments;
-     },
-     [](const char* title, const std::string& question, void* owner) {
-         Arguments arguments = zenity(title, owner);
-         arguments.insert(arguments.end(), {"--question", "--no-markup", "--text=" + question});
-         return arguments;
-     },
-     [](const char* text, void* owner) {
-         Arguments arguments = zenity(kErrorCaption, owner);
-         arguments.insert(arguments.end(), {"--error", "--no-markup", std::string("--text=") + text});
-         return arguments;
-     }},
-    {[](const FileDialogRequest& request, void* owner) {
-         Arguments arguments = kdialog(request.title, owner);
-         arguments.push_back(request.mode == FileDialogMode::Save ? "--getsavefilename" : "--getopenfilename");
-         arguments.push_back(".");
-         arguments.push_back(std::string(request.filterPattern) + "|" + request.filterName + "\n*|" +
-                             kAllFilesFilterName);
-         return arguments;
-     },
-     [](const char* title, const std::string& question, void* owner) {
-         Arguments arguments = kdialog(title, owner);
-         arguments.insert(arguments.end(), {"--warningyesno", question});
-         return arguments;
-     },
-     [](const char* text, void* owner) {
-         Arguments arguments = kdialog(kErrorCaption, owner);
-         arguments.insert(arguments.end(), {"--error", text});
-         return arguments;
-     }},
+    {zenityChooseFile, zenityConfirmReplace, zenityError},
+    {kdialogChooseFile, kdialogConfirmReplace, kdialogError},
 };
 
 // As the Windows dialog does, a name typed without an extension gets the default one. The
 // chooser asked about replacing the name as typed, so a file that exists only under the
-// longer name has to be asked about here.
-enum class Confirmation { NotNeeded, Replace, ChooseAgain };
-
-Confirmation addDefaultExtension(const DesktopTool& tool, const FileDialogRequest& request, void* owner,
-                                 fs::path& file)
+// longer name is asked about here. False when the user would rather choose again.
+bool addDefaultExtension(const DesktopTool& tool, const FileDialogRequest& request, void* owner, fs::path& file)
 {
     if (request.mode != FileDialogMode::Save || file.has_extension())
-        return Confirmation::NotNeeded;
+        return true;
     file += std::string(".") + request.defaultExtension;
     std::error_code error;
     if (!fs::exists(file, error))
-        return Confirmation::NotNeeded;
+        return true;
     const std::string question = file.filename().string() + " already exists.\nDo you want to replace it?";
     const auto answer = runProgram(tool.confirmReplace(request.title, question, owner));
-    return answer && answer->exitCode == 0 ? Confirmation::Replace : Confirmation::ChooseAgain;
+    return answer && answer->exitCode == 0;
 }
 
 }  // namespace
@@ -120,7 +132,7 @@ std::optional<fs::path> DesktopDialogs::chooseFile(const FileDialogRequest& requ
             if (result->exitCode != 0 || chosen.empty())
                 return std::nullopt;
             fs::path file = chosen;
-            if (addDefaultExtension(tool, request, owner, file) != Confirmation::ChooseAgain)
+            if (addDefaultExtension(tool, request, owner, file))
                 return file;
         }
     }

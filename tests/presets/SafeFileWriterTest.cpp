@@ -63,6 +63,18 @@ TEST(SafeFileWriter, UsesPathsOutsideAscii)
     EXPECT_EQ(readBytes(file), std::string("x") + kLineEnd);
 }
 
+TEST(SafeFileWriter, KeepsThePreviousFileWhenTheStreamReportsAFailure)
+{
+    TempFolder folder;
+    writeBytes(folder / "a.qvp", "previous");
+    EXPECT_FALSE(writeFileSafely(folder / "a.qvp", [](std::ostream& stream) {
+        stream << "half a file";
+        stream.setstate(std::ios::badbit);
+    }));
+    EXPECT_EQ(readBytes(folder / "a.qvp"), "previous");
+    EXPECT_EQ(entriesOf(folder.path()), std::vector<fs::path>{"a.qvp"});
+}
+
 // Bytes that are no UTF-8 on Linux, a lone surrogate on Windows: a file system either takes
 // the name, and then the file reads back, or refuses it, and then nothing is left behind.
 TEST(SafeFileWriter, TakesOrRefusesNamesOutsideThePlatformEncodingCleanly)
