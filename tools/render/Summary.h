@@ -1,0 +1,26 @@
+// The one-screen report printed when a render has finished.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "LevelMeter.h"
+
+namespace render {
+
+struct Summary {
+    std::filesystem::path output;
+    std::string format;
+    std::string program;
+    int sampleRate;
+    int channels;
+    int64_t frames;
+    double renderSeconds;
+    LevelMeter levels;
+};
+
+void printSummary(std::FILE* out, const Summary& summary);
+
+}  // namespace render

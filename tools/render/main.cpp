@@ -1,0 +1,86 @@
+// tolvaren-render: plays a MIDI file or the built-in demo through a VST 2.4 instrument into
+// an audio file, the way a DAW would drive it.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AudioFileWriter.h"
+#include "BlockRenderer.h"
+#include "DemoPiece.h"
+#include "MidiFileReader.h"
+#include "PluginHost.h"
+#include "ProgramSetup.h"
+#include "ProgressBar.h"
+#include "RenderOptions.h"
+#include "Summary.h"
+
+namespace {
+
+std::filesystem::path pluginBesideProgram()
+{
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : program.parent_path()) / "Tolvaren.so";
+}
+
+int run(const render::RenderOptions& options)
+{
+    using namespace render;
+    // Everything that can refuse the input does so before the output file exists.
+    const MidiSequence sequence = options.input ? readMidiFile(*options.input) : demoPiece();
+    const OutputFormat format = chooseOutputFormat(options.output, options.bits);
+
+    PluginHost host(options.plugin);
+    host.configure(static_cast<float>(options.sampleRate), options.blockSize);
+    setUpPrograms(host, options);
+    BlockRenderer renderer(host, {options.doublePrecision, options.tailSeconds});
+
+    Summary summary{options.output, format.description, currentProgramText(host),
+                    options.sampleRate, renderer.channels(), 0, 0, {}};
+    AudioFileWriter writer(options.output, format, options.sampleRate, renderer.channels());
+    const auto started = std::chrono::steady_clock::now();
+    {
+        ProgressBar progress(stderr);
+        host.resume();
+        summary.frames = renderer.render(
+            sequence,
+            [&](const float* samples, int frames) {
+                summary.levels.add(samples, static_cast<size_t>(frames) * renderer.channels());
+                writer.write(samples, frames);
+            },
+            [&](int64_t frame, int64_t lastEventFrame) { progress.update(frame, lastEventFrame); });
+        host.suspend();
+    }
+    summary.renderSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    writer.commit();
+    printSummary(stdout, summary);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace render;
+    RenderOptions options;
+    try {
+        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), pluginBesideProgram());
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "tolvaren-render: %s\n\n%s", error.what(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tolvaren-render: %s\n", error.what());
+        return 1;
+    }
+}
