@@ -9,6 +9,7 @@ export WINEPREFIX
 WINEPREFIX=$(mktemp -d)/wine
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$(dirname "$WINEPREFIX")"' EXIT
 
-wineboot -i >/dev/null 2>&1
+# The persistent server first: once wineboot has started one, asking again fails.
 wineserver -p
+wineboot -i >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure
