@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the plug-ins and shows what a host sees of the instrument.
+# Sets everything up, builds the plug-ins and renders the built-in demo (or the MIDI file and
+# options given) through the instrument with tolvaren-render.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")"
 
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+# Only what rendering needs: the program and the plug-in it plays.
+cmake --build build -j "$(nproc)" --target tolvaren-render >/dev/null
+
+# Rendered where the caller stands, so relative file names mean what they typed.
+root=$PWD
+cd "$caller"
+exec "$root/build/tolvaren-render" "$@"
