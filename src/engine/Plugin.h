@@ -9,12 +9,11 @@
 #include "engine/Program.h"
 #include "engine/Smoother.h"
 #include "engine/Voice.h"
+#include "engine/waveform/Waveform.h"
 #include "host/PluginBase.h"
 
 namespace tolvaren {
 
-// The table holds this many samples; the engine indexes it with absolute positions.
-constexpr int kWaveformSamples = 586349;
 // The delay line's room: 128 samples are used at ordinary rates, 256 above 64 kHz.
 constexpr int kCombSlots = 256;
 

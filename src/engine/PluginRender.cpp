@@ -85,7 +85,7 @@ void Plugin::renderSamples(Sample* left, Sample* right, int from, int to)
             if (voice.position > voice.end)
                 voice.position -= voice.loopLength;
             // Only a voice record cleared under us by a reset can stray; keep it in the table.
-            if (static_cast<uint32_t>(voice.position) >= kWaveformSamples - 1)
+            if (static_cast<uint32_t>(voice.position) >= kWaveformLength - 1)
                 voice.position = 0;
 
             const int32_t s0 = waveform[voice.position];

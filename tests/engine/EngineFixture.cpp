@@ -9,7 +9,7 @@ namespace tolvaren {
 const std::vector<int16_t>& fixtureWaveform()
 {
     static const std::vector<int16_t> table = [] {
-        std::vector<int16_t> samples(kWaveformSamples, 0);
+        std::vector<int16_t> samples(kWaveformLength, 0);
         for (const KeyGroup& group : kKeyGroups) {
             double frequency = 440.0 * std::pow(2.0, (group.rootKey - 69) / 12.0);
             for (int i = group.start; i <= group.end + 1; ++i)

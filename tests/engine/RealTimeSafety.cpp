@@ -78,12 +78,12 @@ TEST(RealTimeSafety, AVoiceClearedUnderTheRendererStaysInTheTable)
     f.render(64);
     // What a reset on another thread can leave halfway: a position far along, bounds cleared.
     Voice& v = I::voices(f.plugin())[0];
-    v.position = kWaveformSamples - 2;
+    v.position = kWaveformLength - 2;
     v.end = 0;
     v.loopLength = 0;
     f.render(512);
     EXPECT_GE(v.position, 0);
-    EXPECT_LT(v.position, kWaveformSamples - 1);
+    EXPECT_LT(v.position, kWaveformLength - 1);
     for (float s : f.left)
         ASSERT_TRUE(std::isfinite(s));
 }

@@ -12,7 +12,7 @@ namespace {
 // Records the order of the engine hooks; destroyed through the record like a real instance.
 class ProbeEffect : public PluginBase {
 public:
-    ProbeEffect(std::vector<std::string>& log) : PluginBase(FakeHost::callback(), 99, 13), log(log) {}
+    explicit ProbeEffect(std::vector<std::string>& log) : PluginBase(FakeHost::callback(), 99, 13), log(log) {}
     ~ProbeEffect() override { log.push_back("destroyed"); }
     void processReplacing(float**, float**, VstInt32) override {}
     void activate() override { log.push_back("start"); }
@@ -24,6 +24,9 @@ public:
     }
 
     VstInt32 isTracktion() const { return tracktionHost; }
+
+private:
+    std::vector<std::string>& log;
 };
 
 struct Step {
