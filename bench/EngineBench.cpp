@@ -63,8 +63,10 @@ void processReplacing(benchmark::State& state)
         benchmark::DoNotOptimize(left.data());
     }
     const double voiceSamples = static_cast<double>(voices) * frames;
-    state.counters["ns_per_voice_sample"] = benchmark::Counter(
-        voiceSamples * state.iterations() / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Printed as seconds with an SI prefix: "4.4n" is 4.4 nanoseconds per voice and sample.
+    state.counters["per_voice_sample"] = benchmark::Counter(
+        voiceSamples * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds of audio rendered per second of processor time.
     state.counters["realtime_factor"] =
         benchmark::Counter(frames / 44100.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
