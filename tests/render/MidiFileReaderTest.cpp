@@ -91,6 +91,7 @@ TEST(MidiFileReader, PassesEveryChannelMessageAndSkipsMetaAndSystemExclusive)
                                                    0x00, 0x91, 60, 64,                  // note on
                                                    0x00, 62, 65,                        // running status
                                                    0x00, 0xFF, 0x01, 0x02, 'h', 'i',    // text
+                                                   0x00, 63, 66,                        // still running
                                                    0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7,  // sysex
                                                    0x00, 0xF7, 0x01, 0x42,              // escape
                                                    0x00, 0xA1, 60, 20,                  // aftertouch
@@ -101,6 +102,7 @@ TEST(MidiFileReader, PassesEveryChannelMessageAndSkipsMetaAndSystemExclusive)
                                                })});
     expectSequence(parseMidiFile(file, "song.mid"), {{0, {0x91, 60, 64}},
                                                      {0, {0x91, 62, 65}},
+                                                     {0, {0x91, 63, 66}},
                                                      {0, {0xA1, 60, 20}},
                                                      {0, {0xC1, 5, 0}},
                                                      {0, {0xD1, 30, 0}},

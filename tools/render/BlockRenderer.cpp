@@ -106,7 +106,7 @@ int64_t BlockRenderer::render(const MidiSequence& sequence, const FrameSink& sin
                 blockEnd = position + 1;
             }
         }
-        deliver(&sequence[next], &frames[next], count, position);
+        deliver(sequence.data() + next, frames.data() + next, count, position);
         next += count;
 
         const int length = static_cast<int>(blockEnd - position);

@@ -142,6 +142,9 @@ private:
             fail(pos, "event runs past the end of its track");
     }
 
+    // Meta and system-exclusive events leave the running status in place: the format says
+    // they cancel it, but files that rely on it surviving them are common, and nothing else
+    // could be meant.
     void readTrack(size_t pos, size_t end)
     {
         uint64_t tick = 0;
@@ -161,7 +164,6 @@ private:
                 if (type == 0x51)
                     events.push_back({tick, offset, tempoAt(offset, pos, length), {}});
                 pos += length;
-                running = 0;
                 continue;
             }
             if (first == 0xF0 || first == 0xF7) {
@@ -169,7 +171,6 @@ private:
                 const uint32_t length = readVariableLength(pos, end);
                 need(pos, length, end);
                 pos += length;
-                running = 0;
                 continue;
             }
             if (first > 0xF0)
