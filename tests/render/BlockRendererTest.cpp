@@ -132,3 +132,25 @@ TEST(PluginHost, ExplainsWhyAPluginCannotBeUsed)
         }
     }
 }
+
+TEST(PluginHost, AnswersThePluginsRequests)
+{
+    PluginHost host(PROBE_INSTRUMENT);
+    host.configure(48000, 128);
+    AEffect& effect = host.effect();
+    const auto answer = [&](VstInt32 request) { return effect.getParameter(&effect, request); };
+    EXPECT_EQ(answer(audioMasterVersion), 2400);
+    EXPECT_EQ(answer(audioMasterGetVendorVersion), 1200);
+    EXPECT_EQ(answer(audioMasterGetSampleRate), 48000);
+    EXPECT_EQ(answer(audioMasterGetBlockSize), 128);
+    const VstInt32 unanswered[] = {audioMasterAutomate, audioMasterIdle,          audioMasterGetTime,
+                                   audioMasterCanDo,    audioMasterUpdateDisplay, -1, 999};
+    for (VstInt32 request : unanswered)
+        EXPECT_EQ(answer(request), 0) << request;
+
+    char text[65] = {};
+    EXPECT_EQ(host.dispatch(effGetProgramName, 0, 0, text), 1);
+    EXPECT_STREQ(text, "tolvaren-render");
+    EXPECT_EQ(host.dispatch(effGetParamName, 0, 0, text), 1);
+    EXPECT_STREQ(text, "Quillon Software");
+}

@@ -1,7 +1,9 @@
 // A stand-in instrument that shows what a host did: every note-on becomes an impulse of its
 // velocity on the left channel at the frame it arrived, and the right channel is 0.5 while
 // any note is held. Like a small real instrument it takes at most 32 events per block and
-// drops the rest, so lost events show up as missing impulses.
+// drops the rest, so lost events show up as missing impulses. It also passes on what the
+// host answers: getParameter(n) is the answer to host request n, and the program name and
+// parameter name are the host's product and vendor strings.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -21,6 +23,7 @@ struct NoteEvent {
 
 struct Probe {
     AEffect effect;
+    audioMasterCallback host;
     NoteEvent pending[kCapacity];
     int pendingCount = 0;
     bool held[128] = {};
@@ -35,6 +38,10 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void
         delete &probe;
         return 1;
     }
+    if (opcode == effGetProgramName)
+        return probe.host(effect, audioMasterGetProductString, 0, 0, ptr, 0);
+    if (opcode == effGetParamName)
+        return probe.host(effect, audioMasterGetVendorString, 0, 0, ptr, 0);
     if (opcode != effProcessEvents)
         return 0;
     const auto* events = static_cast<VstEvents*>(ptr);
@@ -81,7 +88,10 @@ void processDouble(AEffect* effect, double**, double** outputs, VstInt32 frames)
 }
 
 void setParameter(AEffect*, VstInt32, float) {}
-float getParameter(AEffect*, VstInt32) { return 0; }
+float getParameter(AEffect* effect, VstInt32 index)
+{
+    return static_cast<float>(probeOf(effect).host(effect, index, 0, 0, nullptr, 0));
+}
 
 }  // namespace
 
@@ -92,6 +102,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     auto* probe = new (std::nothrow) Probe;
     if (!probe)
         return nullptr;
+    probe->host = host;
     AEffect& effect = probe->effect;
     std::memset(&effect, 0, sizeof effect);
     effect.magic = kEffectMagic;
