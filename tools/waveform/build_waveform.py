@@ -35,7 +35,7 @@ def main(argv):
     lines += ["  " + describe(r) for r in regions]
     held = True
     for check in gates.ALL:
-        result = check(data)
+        result = check(data, regions)
         held = held and result.held
         lines += ["", result.title + (": holds" if result.held else ": FAILS")]
         lines += ["  " + line for line in result.lines]

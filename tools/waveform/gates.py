@@ -5,16 +5,24 @@ import numpy as np
 
 import analysis
 import layout
+import playback
+import voicing
 
 PITCH_LIMIT_CENTS = 3.0
 LOOP_LEVEL_LIMIT_DB = 1.5
 SEAM_SPECTRUM_LIMIT_DB = 1.0
 NEIGHBOUR_LIMIT_DB = 2.0
 SEAM_WINDOW = 2048
+LOWEST_NOTE, HIGHEST_NOTE = 21, 108
+NOTE_SECONDS = 0.3
+HELD_SECONDS = 10.0
+# A wrap is a click when the signal's curvature there stands out from the loop's own.
+CLICK_FRAME_SECONDS = 0.004
 # Bands for the seam spectrum: third octaves from 50 Hz up to just below Nyquist.
 BAND_EDGES = 50.0 * 2.0 ** (np.arange(0, 28) / 3.0)
-# Bands this far below the loudest take no part: their level is noise.
-BAND_FLOOR_DB = 50.0
+# Bands this far below the loudest take no part: their level is leakage and noise, and
+# the loud partials beside them mask whatever they do at the seam.
+BAND_FLOOR_DB = 30.0
 
 
 class Result:
@@ -32,13 +40,16 @@ def _region(table, g):
     return table[g.start:g.end + 2].astype(np.float64)
 
 
-def _loop_twice(table, g):
-    """The loop as the renderer plays it across one wrap: loop, then loop again."""
-    loop = table[g.end + 1 - g.loop_length:g.end + 1].astype(np.float64)
-    return np.concatenate([loop, loop])
+def _loop(table, g):
+    return table[g.end + 1 - g.loop_length:g.end + 1].astype(np.float64)
 
 
-def check_layout(table):
+def _circular(loop, first, count):
+    """count samples of the endlessly repeated loop, from index first (may be negative)."""
+    return np.take(loop, np.arange(first, first + count), mode="wrap")
+
+
+def check_layout(table, regions):
     result = Result("Layout")
     result.add(f"length {len(table)} samples (expected {layout.TABLE_LENGTH})",
                len(table) == layout.TABLE_LENGTH)
@@ -50,13 +61,17 @@ def check_layout(table):
     return result
 
 
-def check_pitch(table):
-    result = Result(f"Pitch of the first partial (limit +-{PITCH_LIMIT_CENTS} cents)")
-    for g in layout.KEY_GROUPS:
-        region = _region(table, g)[int(0.1 * layout.RATE):g.length]
-        target = layout.frequency(g.root_key)
-        c = analysis.cents(analysis.first_partial(region, layout.RATE, target), target)
-        result.add(f"root {g.root_key}: {c:+.2f} cents", abs(c) <= PITCH_LIMIT_CENTS)
+def check_pitch(table, regions):
+    result = Result(f"Pitch of the first partial before the loop material (limit +-{PITCH_LIMIT_CENTS} "
+                    "cents); the loop's own, which its length quantises, for information")
+    for region in regions:
+        g = region.group
+        c = voicing.region_cents(_region(table, g), g, region.loop_cut)
+        loop = voicing.loop_cents(_region(table, g), g)
+        step = 1200 * np.log2(1 + layout.RATE / g.loop_length / layout.frequency(g.root_key))
+        result.add(f"root {g.root_key}: {c:+.2f} cents; loop {loop:+.2f} cents "
+                   f"(its multiples of 22050/{g.loop_length} Hz lie {step:.1f} cents apart there)",
+                   abs(c) <= PITCH_LIMIT_CENTS)
     return result
 
 
@@ -67,32 +82,36 @@ def _spectral_change(a, b):
     return float(np.sqrt(np.mean((la[used] - lb[used]) ** 2)))
 
 
-def check_loops(table):
-    result = Result("Loop seams: level spread over the loop across one wrap (RMS, 50 ms windows), "
-                    "seam step against the loop's 95th-percentile step, spectral change across "
-                    "the seam against the median change inside the loop")
+def check_loops(table, regions):
+    result = Result("Loop seams, on the loop as it repeats: level spread over the loop (RMS, 50 ms "
+                    "windows), the seam's step against the loop's 95th-percentile step, the spectral "
+                    "change across the seam against the median change between neighbouring windows "
+                    "elsewhere in the loop")
     for g in layout.KEY_GROUPS:
-        twice = _loop_twice(table, g)
-        levels = analysis.db(analysis.window_rms(twice, layout.RATE, int(0.01 * layout.RATE))[0])
+        loop = _loop(table, g)
+        width = int(analysis.WINDOW_SECONDS * layout.RATE)
+        hop = width // 5
+        levels = analysis.db([np.sqrt(np.mean(_circular(loop, s, width) ** 2))
+                              for s in range(0, g.loop_length, hop)])
         spread = float(levels.max() - levels.min())
-        loop = twice[:g.loop_length]
         typical = float(np.percentile(np.abs(np.diff(loop)), 95))
-        seam = abs(float(twice[g.loop_length] - twice[g.loop_length - 1]))
-        w = SEAM_WINDOW
-        at_seam = _spectral_change(twice[g.loop_length - w:g.loop_length],
-                                   twice[g.loop_length:g.loop_length + w])
-        inside = np.median([_spectral_change(loop[s - w:s], loop[s:s + w])
-                            for s in range(w, g.loop_length - w + 1, w // 2)] or [0.0])
-        ok_level = spread <= LOOP_LEVEL_LIMIT_DB
-        ok_step = seam <= typical
-        ok_spectrum = at_seam <= inside + SEAM_SPECTRUM_LIMIT_DB
+        seam = abs(float(loop[0] - loop[-1]))
+        w = min(SEAM_WINDOW, 1 << int(np.log2(g.loop_length // 3)))
+
+        def change(at):
+            return _spectral_change(_circular(loop, at - w, w), _circular(loop, at, w))
+
+        at_seam = change(0)
+        inside = float(np.median([change(s) for s in range(w, g.loop_length - w + 1, w // 4)]))
+        ok = (spread <= LOOP_LEVEL_LIMIT_DB and seam <= typical
+              and at_seam <= inside + SEAM_SPECTRUM_LIMIT_DB)
         result.add(f"root {g.root_key}: level spread {spread:.2f} dB; seam step {seam:.0f} "
                    f"(typical {typical:.0f}); spectral change at seam {at_seam:.2f} dB "
-                   f"(inside {inside:.2f} dB)", ok_level and ok_step and ok_spectrum)
+                   f"(inside {inside:.2f} dB)", ok)
     return result
 
 
-def check_neighbours(table):
+def check_neighbours(table, regions):
     result = Result(f"Neighbouring groups: attack loudness (first 300 ms, limit {NEIGHBOUR_LIMIT_DB} dB) "
                     "and brightness (spectral centroid of the attack)")
     attack = int(0.3 * layout.RATE)
@@ -109,4 +128,47 @@ def check_neighbours(table):
     return result
 
 
-ALL = (check_layout, check_pitch, check_loops, check_neighbours)
+def check_chromatic(table, regions):
+    result = Result(f"Played: chromatic scale {LOWEST_NOTE} to {HIGHEST_NOTE} through the engine's read "
+                    f"loop at {playback.OUTPUT_RATE} Hz, level of each note's first {NOTE_SECONDS * 1000:.0f} ms "
+                    f"(neighbours within {NEIGHBOUR_LIMIT_DB} dB)")
+    count = int(NOTE_SECONDS * playback.OUTPUT_RATE)
+    levels = {n: float(analysis.db(np.sqrt(np.mean(playback.play(table, n, count)[0] ** 2))))
+              for n in range(LOWEST_NOTE, HIGHEST_NOTE + 1)}
+    worst = max(range(LOWEST_NOTE + 1, HIGHEST_NOTE + 1), key=lambda n: abs(levels[n] - levels[n - 1]))
+    for n in range(LOWEST_NOTE + 1, HIGHEST_NOTE + 1):
+        if playback.group_for(n) is not playback.group_for(n - 1):
+            step = levels[n] - levels[n - 1]
+            result.add(f"group boundary {n - 1}/{n}: {step:+.2f} dB", abs(step) <= NEIGHBOUR_LIMIT_DB)
+    step = levels[worst] - levels[worst - 1]
+    result.add(f"largest step anywhere: {worst - 1}/{worst}, {step:+.2f} dB", abs(step) <= NEIGHBOUR_LIMIT_DB)
+    return result
+
+
+def _curvature_peaks(signal, frame):
+    curvature = np.abs(np.diff(signal, 2))
+    usable = len(curvature) // frame * frame
+    return curvature[:usable].reshape(-1, frame).max(axis=1)
+
+
+def check_held(table, regions):
+    result = Result(f"Played: the root note of every group held {HELD_SECONDS:.0f} s through the read loop; "
+                    f"curvature peak of the {CLICK_FRAME_SECONDS * 1000:.0f} ms frames that hold a wrap against "
+                    "the 99th percentile of all frames of the looping part (a click would be the largest), "
+                    f"level spread of the looping part (50 ms windows, limit {LOOP_LEVEL_LIMIT_DB} dB)")
+    frame = int(CLICK_FRAME_SECONDS * playback.OUTPUT_RATE)
+    for g in layout.KEY_GROUPS:
+        out, wraps = playback.play(table, g.root_key, int(HELD_SECONDS * playback.OUTPUT_RATE))
+        first = wraps[0] // frame * frame
+        peaks = _curvature_peaks(out[first:], frame)
+        typical = float(np.percentile(peaks, 99))
+        at_wraps = float(max(peaks[(w - first) // frame] for w in wraps if (w - first) // frame < len(peaks)))
+        levels = analysis.db(analysis.window_rms(out[first:], playback.OUTPUT_RATE)[0])
+        spread = float(levels.max() - levels.min())
+        result.add(f"root {g.root_key}: {len(wraps)} wraps, curvature at wraps {at_wraps:.0f} "
+                   f"(99th percentile {typical:.0f}); level spread {spread:.2f} dB",
+                   at_wraps <= typical and spread <= LOOP_LEVEL_LIMIT_DB)
+    return result
+
+
+ALL = (check_layout, check_pitch, check_loops, check_neighbours, check_chromatic, check_held)

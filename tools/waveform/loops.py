@@ -2,6 +2,7 @@
 a seam and holds a steady level."""
 
 import numpy as np
+from scipy import signal as dsp
 
 import analysis
 
@@ -19,6 +20,9 @@ IMPACT_SECONDS = 0.05
 # Level smoothing for the decay compensation: slow enough to follow the decay and the
 # slow beating, fast enough to leave the level flat over the gate's 50 ms windows.
 LEVEL_HOP_SECONDS = 0.025
+# The decay is held in octave bands, because a piano's upper partials die sooner than its
+# lower ones: held as a whole, the loop would still darken as it runs and brighten at its seam.
+BAND_SPLITS_HZ = (250.0, 500.0, 1000.0, 2000.0, 4000.0)
 # The start of a note: a short fade-in from just before the recording's first sound.
 ONSET_THRESHOLD_DB = -40.0
 ONSET_LEAD_SECONDS = 0.001
@@ -45,8 +49,9 @@ def crossfade_length(group, rate):
 
 
 def loop_cut(env, group, rate):
-    """Where the loop's material begins: no later than the region's own loop start, no
-    earlier than the impact plus the crossfade that leads into the loop."""
+    """Where the loop's material begins: where the tone has fallen by LOOP_DROP_DB or at the
+    region's own loop start, whichever comes first, but not before the impact and the
+    crossfade that leads into the loop."""
     attack = int(ATTACK_SECONDS * rate)
     floor = np.sqrt(np.mean(env[:attack] ** 2)) * 10 ** (-LOOP_DROP_DB / 20)
     earliest = int(IMPACT_SECONDS * rate) + crossfade_length(group, rate)
@@ -54,10 +59,23 @@ def loop_cut(env, group, rate):
     return earliest + int(below[0]) if len(below) else group.loop_start
 
 
-def hold_level(signal, env, first):
-    """Divides out the decay from sample `first` on, so the level stays where it was there."""
-    held = signal.copy()
-    held[first:] *= env[first] / np.maximum(env[first:], 1e-9)
+def bands(signal, rate):
+    """Zero-phase octave bands that add up to the signal exactly: each band is the difference
+    of two neighbouring low-passes."""
+    lows = [dsp.sosfiltfilt(dsp.butter(4, f, fs=rate, output="sos"), signal) for f in BAND_SPLITS_HZ]
+    edges = [np.zeros_like(signal)] + lows + [signal]
+    return [hi - lo for lo, hi in zip(edges[:-1], edges[1:])]
+
+
+def hold_level(signal, rate, first):
+    """Divides out the decay of every band from sample `first` on, so that level and tone
+    colour stay as they were there."""
+    held = np.zeros_like(signal)
+    for band in bands(signal, rate):
+        env = envelope(band, rate)
+        band = band.copy()
+        band[first:] *= env[first] / np.maximum(env[first:], env[first] * 1e-3)
+        held += band
     return held
 
 
@@ -75,6 +93,15 @@ def seamless_period(signal, cut, length, fade):
     return period
 
 
+def flatten_period(period, rate):
+    """Evens out what the crossfade leaves of the level: where partials met out of phase the
+    blend dips, and repeated at the loop's rate such a dip would be heard as a tremolo."""
+    width = int(analysis.WINDOW_SECONDS * rate)
+    padded = np.concatenate([period[-width:], period, period[:width]])
+    env = envelope(padded, rate)[width:width + len(period)]
+    return period * (np.sqrt(np.mean(period ** 2)) / env)
+
+
 def build(signal, group, rate):
     """The region with its guard sample, and the offset where its looped material begins.
     From that offset on the region repeats one seamless period up to its end, so the table's
@@ -82,8 +109,8 @@ def build(signal, group, rate):
     env = envelope(signal, rate)
     cut = loop_cut(env, group, rate)
     fade = crossfade_length(group, rate)
-    held = hold_level(signal, env, cut - fade)
-    period = seamless_period(held, cut, group.loop_length, fade)
+    held = hold_level(signal, rate, cut - fade)
+    period = flatten_period(seamless_period(held, cut, group.loop_length, fade), rate)
     region = held[:group.length + 1].copy()
     offsets = np.arange(cut, group.length + 1)
     region[cut:] = period[(offsets - cut) % group.loop_length]

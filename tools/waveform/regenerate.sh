@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 soundfont=/usr/share/sounds/sf2/MuseScore_General_Full.sf2
 
-packages=(python3-numpy libsoxr0 musescore-general-soundfont-lossless)
+packages=(python3-numpy python3-scipy libsoxr0 musescore-general-soundfont-lossless)
 installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c 'install ok installed' || true)
 if [ "$installed" -ne "${#packages[@]}" ]; then
   DEBIAN_FRONTEND=noninteractive apt-get update -qq

@@ -14,6 +14,8 @@ from resample import resample
 PITCH_SKIP_SECONDS = 0.1
 PITCH_SPAN_SECONDS = 2.0
 ATTACK_SECONDS = 0.3
+TUNING_ROUNDS = 4
+TUNING_SETTLED_CENTS = 0.3
 
 
 @dataclass
@@ -33,18 +35,45 @@ def _measured_cents(mono, rate, key, nominal_cents):
     return analysis.cents(analysis.first_partial(span, rate, expected), layout.frequency(key))
 
 
+def region_cents(samples, group, cut):
+    """Tuning of a finished region's first partial against its root key, measured on the
+    recording as it sounds before the loop material takes over. (A loop of L samples can
+    only hold frequencies at multiples of 22050 / L; see loop_cents.)"""
+    target = layout.frequency(group.root_key)
+    span = samples[int(PITCH_SKIP_SECONDS * layout.RATE):cut]
+    return analysis.cents(analysis.first_partial(span, layout.RATE, target), target)
+
+
+def loop_cents(samples, group):
+    """Tuning of the repeating loop's first partial against the root key."""
+    target = layout.frequency(group.root_key)
+    loop = np.tile(samples[group.loop_start:group.length], 4)
+    return analysis.cents(analysis.first_partial(loop, layout.RATE, target), target)
+
+
+def _voice(mono, rate, group, recording_key, tuning_cents):
+    # Playing the recording faster by this ratio puts its first partial on the root key.
+    ratio = 2 ** ((group.root_key - recording_key - tuning_cents / 100) / 12)
+    resampled = resample(mono, rate * ratio, layout.RATE)
+    if len(resampled) < group.length + 1:
+        raise ValueError(f"recording for key {group.root_key} is shorter than its region")
+    return loops.build(loops.trim_onset(resampled, layout.RATE), group, layout.RATE)
+
+
 def build_region(font, group):
     recording = recordings.pick(font, group.root_key)
     span = int(PITCH_SPAN_SECONDS * recording.rate)
     mono, delay = recordings.to_mono(recording, span)
-    source_cents = _measured_cents(mono, recording.rate, recording.key, recording.nominal_cents)
-    # Playing the recording faster by this ratio puts its first partial on the root key.
-    ratio = 2 ** ((group.root_key - recording.key - source_cents / 100) / 12)
-    resampled = resample(mono, recording.rate * ratio, layout.RATE)
-    if len(resampled) < group.length + 1:
-        raise ValueError(f"recording for key {group.root_key} is shorter than its region")
-    samples, cut = loops.build(loops.trim_onset(resampled, layout.RATE), group, layout.RATE)
-    return Region(group, recording, delay, source_cents, cut, samples)
+    tuning = _measured_cents(mono, recording.rate, recording.key, recording.nominal_cents)
+    # The strings of one note beat against each other, so the pitch measured on the source
+    # and on the finished region differ a little: retune until the region's settles.
+    for _ in range(TUNING_ROUNDS):
+        samples, cut = _voice(mono, recording.rate, group, recording.key, tuning)
+        error = region_cents(samples, group, cut)
+        if abs(error) < TUNING_SETTLED_CENTS:
+            break
+        tuning += error
+    return Region(group, recording, delay, tuning, cut, samples)
 
 
 def attack_rms(samples):
