@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "DemoPiece.h"
+#include "LevelMeter.h"
 #include "TolvarenRender.h"
 
 using render::MidiSequence;
@@ -105,5 +107,20 @@ TEST(EndToEnd, FloatAndDoubleProcessingAgree)
     for (size_t i = 0; i < single.left.size(); ++i) {
         ASSERT_NEAR(single.left[i], twice.left[i], 1e-5) << i;
         ASSERT_NEAR(single.right[i], twice.right[i], 1e-5) << i;
+    }
+}
+
+TEST(EndToEnd, TheDemoUsesTheRangeWithoutClippingInEveryFactoryProgram)
+{
+    const MidiSequence demo = render::demoPiece();
+    for (int program = 1; program <= 8; ++program) {
+        RenderOptions options;
+        options.program = program;
+        const StereoTake take = renderTolvaren(demo, options);
+        render::LevelMeter levels;
+        levels.add(take.left.data(), take.left.size());
+        levels.add(take.right.data(), take.right.size());
+        EXPECT_EQ(levels.clippedSamples(), 0u) << "program " << program;
+        EXPECT_GT(levels.peakDb(), -6) << "program " << program;
     }
 }

@@ -33,8 +33,8 @@ struct Bar {
 
 constexpr Bar kBars[] = {
     {kAm, kAm, 36}, {kF, kF, 38},   {kC, kC, 42},   {kG, kG, 44},   {kAm, kAm, 48},
-    {kF, kF, 54},   {kDm, kDm, 60}, {kE, kE, 66},   {kF, kF, 70},   {kG, kG, 74},
-    {kAm, kAm, 80}, {kF, kF, 66},   {kDm, kE, 54},
+    {kF, kF, 54},   {kDm, kDm, 60}, {kE, kE, 66},   {kF, kF, 66},   {kG, kG, 70},
+    {kAm, kAm, 76}, {kF, kF, 62},   {kDm, kE, 54},
 };
 constexpr int kClimaxBar = 10;
 constexpr int kFirstLoudBar = 8;
@@ -132,7 +132,7 @@ void climax(Score& score, int bar, const Bar& harmony)
     const double step = 3.0 / static_cast<double>(sweep.size());
     for (size_t i = 0; i < sweep.size(); ++i)
         score.note(start + 0.5 + i * step, sweep[i], 0.5,
-                   50 + static_cast<int>(30 * i / sweep.size()));
+                   44 + static_cast<int>(28 * i / sweep.size()));
 }
 
 // A major at last: a chord rolled up from the deep bass, and a soft glint at the top.
