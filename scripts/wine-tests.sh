@@ -7,6 +7,7 @@ build=$1
 export WINEDEBUG=-all
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d)/wine
+mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$(dirname "$WINEPREFIX")"' EXIT
 
 # The persistent server first: once wineboot has started one, asking again fails.

@@ -9,8 +9,10 @@ case "$file" in
 *.dll)
   dump=$(x86_64-w64-mingw32-objdump -p "$file")
   exports=$(printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
-    | sed -n 's/.*\] //p' | sort | tr '\n' ' ')
+    | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
   [ "$exports" = "VSTPluginMain main " ] || fail "exports are '$exports'"
+  addresses=$(printf '%s\n' "$dump" | sed -n 's/.*+base\[ *[0-9]*\] \([0-9a-f]*\) Export RVA/\1/p' | sort -u | wc -l)
+  [ "$addresses" -eq 1 ] || fail "VSTPluginMain and main are at different addresses"
   for dll in $(printf '%s\n' "$dump" | sed -n 's/^\s*DLL Name: //p'); do
     case $(echo "$dll" | tr 'A-Z' 'a-z') in
     kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|comdlg32.dll|\

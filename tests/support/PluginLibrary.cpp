@@ -20,7 +20,9 @@ PluginLibrary::~PluginLibrary()
 
 PluginEntry PluginLibrary::entry(const char* name) const
 {
-    return reinterpret_cast<PluginEntry>(GetProcAddress(static_cast<HMODULE>(handle), name));
+    // FARPROC is the untyped form every entry comes back as.
+    return reinterpret_cast<PluginEntry>(
+        reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name)));
 }
 #else
 PluginLibrary::PluginLibrary() : handle(dlopen(TOLVAREN_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL)) {}
