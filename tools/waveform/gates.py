@@ -112,13 +112,13 @@ def check_loops(table, regions):
 
 
 def check_neighbours(table, regions):
-    result = Result(f"Neighbouring groups: attack loudness (first 300 ms, limit {NEIGHBOUR_LIMIT_DB} dB) "
-                    "and brightness (spectral centroid of the attack)")
+    result = Result(f"Neighbouring groups: attack loudness (first 300 ms, limit {NEIGHBOUR_LIMIT_DB} dB)"
+                    "; brightness (spectral centroid of the attack) for information, not gated")
     attack = int(0.3 * layout.RATE)
     loud, bright = [], []
     for g in layout.KEY_GROUPS:
         head = _region(table, g)[:attack]
-        loud.append(float(analysis.db(np.sqrt(np.mean(head ** 2)))))
+        loud.append(float(analysis.db(np.sqrt(np.mean(head ** 2)) / 32768.0)))
         bright.append(analysis.brightness(head, layout.RATE, layout.frequency(g.root_key))
                       * layout.frequency(g.root_key))
     for i, g in enumerate(layout.KEY_GROUPS):

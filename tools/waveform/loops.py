@@ -26,17 +26,32 @@ BAND_SPLITS_HZ = (250.0, 500.0, 1000.0, 2000.0, 4000.0)
 # The start of a note: a short fade-in from just before the recording's first sound.
 ONSET_THRESHOLD_DB = -40.0
 ONSET_LEAD_SECONDS = 0.001
+ONSET_SLACK_SECONDS = 0.003
 
 
-def trim_onset(signal, rate):
-    """Starts the signal just before its first sound and fades that lead in, so that a new
-    voice neither starts on a large sample nor waits through silence."""
+def onset(signal):
     peak = np.max(np.abs(signal))
-    onset = int(np.argmax(np.abs(signal) > peak * 10 ** (ONSET_THRESHOLD_DB / 20)))
-    lead = int(ONSET_LEAD_SECONDS * rate)
-    trimmed = signal[max(0, onset - lead):].copy()
-    trimmed[:lead] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(lead) / lead)
+    return int(np.argmax(np.abs(signal) > peak * 10 ** (ONSET_THRESHOLD_DB / 20)))
+
+
+def trim_onset(signal, rate, lead):
+    """Starts the signal `lead` samples before its first sound and fades that lead in, so
+    that a new voice neither starts on a large sample nor waits through silence."""
+    fade = int(ONSET_LEAD_SECONDS * rate)
+    padded = np.concatenate([np.zeros(lead), signal])
+    trimmed = padded[onset(signal):].copy()
+    trimmed[:fade] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(fade) / fade)
     return trimmed
+
+
+def quiet_joint_lead(signal, rate, joint):
+    """The lead, at least ONSET_LEAD_SECONDS and at most ONSET_SLACK_SECONDS more, that puts
+    the gentlest step of the recording nearby onto the loop's joint, where the table wraps."""
+    shortest = int(ONSET_LEAD_SECONDS * rate)
+    leads = np.arange(shortest, shortest + int(ONSET_SLACK_SECONDS * rate) + 1)
+    padded = np.concatenate([np.zeros(leads[-1]), signal])
+    at = onset(signal) + leads[-1] - leads + joint
+    return int(leads[np.argmin(np.abs(padded[at] - padded[at - 1]))])
 
 
 def envelope(signal, rate):
@@ -51,12 +66,16 @@ def crossfade_length(group, rate):
 def loop_cut(env, group, rate):
     """Where the loop's material begins: where the tone has fallen by LOOP_DROP_DB or at the
     region's own loop start, whichever comes first, but not before the impact and the
-    crossfade that leads into the loop."""
+    crossfade that leads into the loop. Where it can, it moves earlier by less than a loop
+    length, to a whole number of loop lengths before the region's loop start: the table's
+    wrap then falls on the material's own joint."""
     attack = int(ATTACK_SECONDS * rate)
     floor = np.sqrt(np.mean(env[:attack] ** 2)) * 10 ** (-LOOP_DROP_DB / 20)
     earliest = int(IMPACT_SECONDS * rate) + crossfade_length(group, rate)
     below = np.nonzero(env[earliest:group.loop_start + 1] < floor)[0]
-    return earliest + int(below[0]) if len(below) else group.loop_start
+    wanted = earliest + int(below[0]) if len(below) else group.loop_start
+    aligned = group.loop_start - -(-(group.loop_start - wanted) // group.loop_length) * group.loop_length
+    return aligned if aligned >= earliest else wanted
 
 
 def bands(signal, rate):
@@ -106,10 +125,13 @@ def build(signal, group, rate):
     """The region with its guard sample, and the offset where its looped material begins.
     From that offset on the region repeats one seamless period up to its end, so the table's
     loop (the last period) wraps exactly onto its own continuation."""
-    env = envelope(signal, rate)
+    first_try = trim_onset(signal, rate, int(ONSET_LEAD_SECONDS * rate))
+    cut = loop_cut(envelope(first_try, rate), group, rate)
+    trimmed = trim_onset(signal, rate, quiet_joint_lead(signal, rate, cut))
+    env = envelope(trimmed, rate)
     cut = loop_cut(env, group, rate)
     fade = crossfade_length(group, rate)
-    held = hold_level(signal, rate, cut - fade)
+    held = hold_level(trimmed, rate, cut - fade)
     period = flatten_period(seamless_period(held, cut, group.loop_length, fade), rate)
     region = held[:group.length + 1].copy()
     offsets = np.arange(cut, group.length + 1)

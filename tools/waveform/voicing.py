@@ -57,7 +57,7 @@ def _voice(mono, rate, group, recording_key, tuning_cents):
     resampled = resample(mono, rate * ratio, layout.RATE)
     if len(resampled) < group.length + 1:
         raise ValueError(f"recording for key {group.root_key} is shorter than its region")
-    return loops.build(loops.trim_onset(resampled, layout.RATE), group, layout.RATE)
+    return loops.build(resampled, group, layout.RATE)
 
 
 def build_region(font, group):
