@@ -16,6 +16,8 @@ namespace tolvaren {
 
 // The delay line's room: 128 samples are used at ordinary rates, 256 above 64 kHz.
 constexpr int kCombSlots = 256;
+// Voices are rendered one after another over this many samples, then mixed in voice order.
+constexpr int kRenderChunk = 64;
 
 class Plugin : public PluginBase {
 public:
@@ -62,6 +64,13 @@ private:
     void processBlock(Sample** outputs, VstInt32 sampleFrames);
     template <typename Sample>
     void renderSamples(Sample* left, Sample* right, int from, int to);
+    template <typename Sample>
+    void mixChunk(Sample* left, Sample* right, int voiceCount, int frames);
+    bool mixMayLeaveRange(int voiceCount) const;
+    // Renders voices first to first + Count - 1 over a chunk, interleaved so that their
+    // independent recursions overlap in the processor, and notes each one's peak.
+    template <int Count>
+    void renderVoices(int first, int frames);
     void cullSilentVoices();
     void startVoice(int note, int velocity);
     void releaseNote(int note);
@@ -74,6 +83,10 @@ private:
     std::unique_ptr<Program[]> programs;
 
     Voice voices[kMaxVoices];
+    // What each voice adds to the left and right mix, for the chunk being rendered.
+    double voiceLeft[kMaxVoices][kRenderChunk];
+    double voiceRight[kMaxVoices][kRenderChunk];
+    double voicePeak[kMaxVoices];
     int32_t pendingEvents[kPendingSlots];
     std::unique_ptr<double[]> combBuffer;
     int combPos;

@@ -73,39 +73,118 @@ void Plugin::processBlock(Sample** outputs, VstInt32 sampleFrames)
 template <typename Sample>
 void Plugin::renderSamples(Sample* left, Sample* right, int from, int to)
 {
-    const int count = std::clamp(activeVoices, 0, kMaxVoices);
-    for (int i = from; i < to; ++i) {
-        double l = 0;
-        double r = 0;
-        for (int v = 0; v < count; ++v) {
-            Voice& voice = voices[v];
-            voice.phaseFraction += voice.phaseStep;
-            voice.position += voice.phaseFraction >> 16;
-            voice.phaseFraction &= 0xFFFF;
-            if (voice.position > voice.end)
-                voice.position -= voice.loopLength;
+    // Each voice runs over a chunk with its state in registers; the mix then adds the voices
+    // sample by sample in index order, so the result is the same as voice by voice per sample.
+    while (from < to) {
+        const int frames = std::min(to - from, kRenderChunk);
+        const int voiceCount = std::clamp(activeVoices, 0, kMaxVoices);
+        int v = 0;
+        for (; v + 4 <= voiceCount; v += 4)
+            renderVoices<4>(v, frames);
+        for (; v < voiceCount; ++v)
+            renderVoices<1>(v, frames);
+        mixChunk(left + from, right + from, voiceCount, frames);
+        from += frames;
+    }
+}
+
+template <int Count>
+void Plugin::renderVoices(int first, int frames)
+{
+    Voice* voice = &voices[first];
+    int32_t phaseFraction[Count], position[Count];
+    double envelope[Count], filterState[Count], previousInput[Count], peak[Count];
+    for (int k = 0; k < Count; ++k) {
+        phaseFraction[k] = voice[k].phaseFraction;
+        position[k] = voice[k].position;
+        envelope[k] = voice[k].envelope;
+        filterState[k] = voice[k].filterState;
+        previousInput[k] = voice[k].previousInput;
+        peak[k] = 0;
+    }
+    for (int i = 0; i < frames; ++i) {
+        for (int k = 0; k < Count; ++k) {
+            phaseFraction[k] += voice[k].phaseStep;
+            position[k] += phaseFraction[k] >> 16;
+            phaseFraction[k] &= 0xFFFF;
+            if (position[k] > voice[k].end)
+                position[k] -= voice[k].loopLength;
             // Only a voice record cleared under us by a reset can stray; keep it in the table.
-            if (static_cast<uint32_t>(voice.position) >= kWaveformLength - 1)
-                voice.position = 0;
+            if (static_cast<uint32_t>(position[k]) >= kWaveformLength - 1)
+                position[k] = 0;
 
-            const int32_t s0 = waveform[voice.position];
-            const int32_t s1 = waveform[voice.position + 1];
-            const int32_t s = s0 + (((s1 - s0) * voice.phaseFraction) >> 16);
-            const double x = s * voice.envelope * kSampleScale;
-            voice.envelope *= voice.envelopeDecay;
+            const int32_t s0 = waveform[position[k]];
+            const int32_t s1 = waveform[position[k] + 1];
+            const int32_t s = s0 + (((s1 - s0) * phaseFraction[k]) >> 16);
+            const double x = s * envelope[k] * kSampleScale;
+            envelope[k] *= voice[k].envelopeDecay;
 
-            voice.filterState += voice.filterCoefficient * (x + voice.previousInput - voice.filterState);
-            voice.previousInput = x;
+            filterState[k] += voice[k].filterCoefficient * (x + previousInput[k] - filterState[k]);
+            previousInput[k] = x;
 
-            r += voice.filterState * voice.gainRight;
-            l += voice.filterState * voice.gainLeft;
-            // The only overload protection: a sum that leaves the range starts afresh.
-            if (!(l > -2 && l < 2))
-                l = 0;
-            if (!(r > -2 && r < 2))
-                r = 0;
+            voiceRight[first + k][i] = filterState[k] * voice[k].gainRight;
+            voiceLeft[first + k][i] = filterState[k] * voice[k].gainLeft;
+            peak[k] = std::max(peak[k], std::fabs(filterState[k]));
         }
+    }
+    for (int k = 0; k < Count; ++k) {
+        voice[k].phaseFraction = phaseFraction[k];
+        voice[k].position = position[k];
+        voice[k].envelope = envelope[k];
+        voice[k].filterState = filterState[k];
+        voice[k].previousInput = previousInput[k];
+        // A filter that went non-finite stays so; its peak must not promise a safe mix.
+        voicePeak[first + k] = std::isfinite(filterState[k]) ? peak[k] : HUGE_VAL;
+    }
+}
 
+bool Plugin::mixMayLeaveRange(int voiceCount) const
+{
+    // No partial sum can be larger than the sum of the voices' largest contributions; the
+    // margin below 2 covers the rounding of the products and sums.
+    double boundLeft = 0;
+    double boundRight = 0;
+    for (int v = 0; v < voiceCount; ++v) {
+        boundLeft += voicePeak[v] * std::fabs(voices[v].gainLeft);
+        boundRight += voicePeak[v] * std::fabs(voices[v].gainRight);
+    }
+    return !(boundLeft < 1.99 && boundRight < 1.99);
+}
+
+template <typename Sample>
+void Plugin::mixChunk(Sample* left, Sample* right, int voiceCount, int frames)
+{
+    double mixLeft[kRenderChunk] = {};
+    double mixRight[kRenderChunk] = {};
+    if (mixMayLeaveRange(voiceCount)) {
+        for (int i = 0; i < frames; ++i) {
+            double l = 0;
+            double r = 0;
+            for (int v = 0; v < voiceCount; ++v) {
+                r += voiceRight[v][i];
+                l += voiceLeft[v][i];
+                // The only overload protection: a sum that leaves the range starts afresh.
+                if (!(l > -2 && l < 2))
+                    l = 0;
+                if (!(r > -2 && r < 2))
+                    r = 0;
+            }
+            mixLeft[i] = l;
+            mixRight[i] = r;
+        }
+    } else {
+        // The same sums in the same order, without the tests that cannot fire.
+        for (int v = 0; v < voiceCount; ++v) {
+            for (int i = 0; i < frames; ++i) {
+                mixRight[i] += voiceRight[v][i];
+                mixLeft[i] += voiceLeft[v][i];
+            }
+        }
+    }
+
+    for (int i = 0; i < frames; ++i) {
+        const double l = mixLeft[i];
+        const double r = mixRight[i];
         combBuffer[combPos] = l + r;
         combPos = (combPos + 1) & combMask;
         const double depth = depthSmoother->update(stereoDepth);

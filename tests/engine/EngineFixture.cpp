@@ -21,8 +21,8 @@ const std::vector<int16_t>& fixtureWaveform()
     return table;
 }
 
-EngineFixture::EngineFixture(float sampleRate, int program)
-    : instance(new Plugin(FakeHost::callback(), fixtureWaveform().data()))
+EngineFixture::EngineFixture(float sampleRate, int program, const int16_t* waveform)
+    : instance(new Plugin(FakeHost::callback(), waveform))
 {
     dispatch(record(), effOpen);
     dispatch(record(), effSetSampleRate, 0, 0, nullptr, sampleRate);

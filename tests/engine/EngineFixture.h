@@ -39,7 +39,8 @@ const std::vector<int16_t>& fixtureWaveform();
 // A started instance at the given rate, driven through its record like a host would.
 class EngineFixture {
 public:
-    explicit EngineFixture(float sampleRate = 44100, int program = 0);
+    explicit EngineFixture(float sampleRate = 44100, int program = 0,
+                           const int16_t* waveform = fixtureWaveform().data());
     ~EngineFixture();
 
     Plugin& plugin() { return *instance; }

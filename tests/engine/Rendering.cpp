@@ -152,6 +152,30 @@ TEST(Rendering, FloatAndDoubleAgree)
     }
 }
 
+TEST(Rendering, ASumLeavingTheRangeIsDroppedAndTheNextVoicesStartAfresh)
+{
+    // On a constant table every voice adds a positive amount; voice 1, made enormous, pushes
+    // the sum out of range, so only what voice 2 adds reaches the output.
+    static const std::vector<int16_t> constant(kWaveformLength, 16384);
+    EngineFixture three(44100, 1, constant.data());
+    EngineFixture alone(44100, 1, constant.data());
+    three.plugin().updateEngine();
+    alone.plugin().updateEngine();
+    for (int note : {50, 60, 70})
+        three.plugin().noteOn(note, 100);
+    alone.plugin().noteOn(70, 100);
+    I::voices(three.plugin())[1].gainLeft *= 1e4;
+    I::voices(three.plugin())[1].gainRight *= 1e4;
+    for (int block = 0; block < 4; ++block) {
+        three.render(100);
+        alone.render(100);
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(three.left[i], alone.left[i]) << block << " " << i;
+            ASSERT_EQ(three.right[i], alone.right[i]) << block << " " << i;
+        }
+    }
+}
+
 TEST(Rendering, PitchOfNote69IsA440)
 {
     // Tuning and detune aside, root 67 played two semitones up: count zero crossings.
