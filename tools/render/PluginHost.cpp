@@ -116,4 +116,20 @@ VstIntPtr PluginHost::answer(AEffect* effect, VstInt32 opcode, VstInt32, VstIntP
     }
 }
 
+std::string PluginHost::identity() const
+{
+    // Larger than the published lengths, in case an instrument writes a little more.
+    char name[256] = {};
+    char vendor[256] = {};
+    dispatch(effGetEffectName, 0, 0, name);
+    dispatch(effGetVendorString, 0, 0, vendor);
+    std::string text = *name ? name : libraryName;
+    if (*vendor)
+        text += std::string(" by ") + vendor;
+    text += ", version " + std::to_string(dispatch(effGetVendorVersion)) + ", " +
+            std::to_string(record->numParams) + " parameters, " +
+            std::to_string(record->numPrograms) + " programs";
+    return text;
+}
+
 }  // namespace render

@@ -38,6 +38,8 @@ public:
                        void* ptr = nullptr, float opt = 0) const;
     AEffect& effect() const { return *record; }
     const std::string& name() const { return libraryName; }
+    // What the instrument says of itself: name, vendor, version, parameters and programs.
+    std::string identity() const;
 
     float sampleRate() const { return rate; }
     VstInt32 blockSize() const { return block; }

@@ -11,6 +11,7 @@
 namespace render {
 
 struct Summary {
+    std::string instrument;
     std::string input;
     std::filesystem::path output;
     std::string format;

@@ -38,7 +38,7 @@ int run(const render::RenderOptions& options)
     setUpPrograms(host, options);
     BlockRenderer renderer(host, {options.doublePrecision, options.tailSeconds});
 
-    Summary summary{options.input ? options.input->string() : "the built-in demo",
+    Summary summary{host.identity(), options.input ? options.input->string() : "the built-in demo",
                     options.output, format.description, currentProgramText(host),
                     options.sampleRate, renderer.channels(), 0, 0, {}};
     AudioFileWriter writer(options.output, format, options.sampleRate, renderer.channels());
