@@ -56,13 +56,16 @@ TEST(WaveformTable, SeamIsNoLargerStepThanTheLoopMakesItself) {
 
 TEST(WaveformTable, EveryRegionStartsQuietlyAndSoundsThroughItsLoop) {
     for (const KeyGroup& g : kKeyGroups) {
-        // A note starts here at full envelope: a large first sample would click.
+        // A note starts here at full envelope: a large first sample would click, and silence
+        // before the recording would make every note late.
         EXPECT_LT(std::abs(waveform[g.start]), 64) << "root " << g.rootKey;
+        EXPECT_TRUE(waveform[g.start] != 0 || waveform[g.start + 1] != 0) << "root " << g.rootKey;
         const double attack = rms(g.start, g.start + 6615);  // the first 300 ms
         const double loop = rms(g.end + 1 - g.loopLength, g.end);
         EXPECT_GT(attack, 1000.0) << "root " << g.rootKey;
-        // The loop carries the note for as long as the envelope lets it sound.
-        EXPECT_GT(loop, attack / 10.0) << "root " << g.rootKey;
+        // The loop carries the note for as long as the envelope lets it sound: the envelope
+        // does the decaying, so the loop stays within 6 dB of the attack.
+        EXPECT_GT(loop, attack / 2.0) << "root " << g.rootKey;
     }
 }
 

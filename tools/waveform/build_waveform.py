@@ -7,6 +7,7 @@ usage: build_waveform.py SOUNDFONT OUTPUT.s16le REPORT.txt
 
 import sys
 
+import brightness
 import gates
 import layout
 import sf2
@@ -19,7 +20,8 @@ def describe(region):
     shift = region.group.root_key - r.key
     return (f"root {region.group.root_key}: {r.name} ({r.layer}, key {r.key}, shifted {shift:+d} "
             f"semitones), tuning {region.source_cents:+.2f} cents corrected, channel delay "
-            f"{region.channel_delay} samples, loop material from {region.loop_cut / layout.RATE:.2f} s")
+            f"{region.channel_delay} samples, loop material from {region.loop_cut / layout.RATE:.2f} s, "
+            f"tilt {region.slope:+.2f} dB per octave")
 
 
 def main(argv):
@@ -27,7 +29,8 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     font = sf2.SoundFont(argv[1])
-    regions = [voicing.build_region(font, g) for g in layout.KEY_GROUPS]
+    untilted = [voicing.build_region(font, g) for g in layout.KEY_GROUPS]
+    regions = [voicing.build_region(font, r.group, s) for r, s in zip(untilted, brightness.slopes(untilted))]
     data = table.assemble(regions)
     table.write(data, argv[2])
 

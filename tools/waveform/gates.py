@@ -4,6 +4,7 @@ whether it holds."""
 import numpy as np
 
 import analysis
+import brightness
 import layout
 import playback
 import voicing
@@ -15,6 +16,8 @@ NEIGHBOUR_LIMIT_DB = 2.0
 SEAM_WINDOW = 2048
 LOWEST_NOTE, HIGHEST_NOTE = 21, 108
 NOTE_SECONDS = 0.3
+# One velocity for each keygroup offset the default program gives, from 0 to 5.
+SCALE_VELOCITIES = (40, 64, 80, 100, 110, 127)
 HELD_SECONDS = 10.0
 # A wrap is a click when the signal's curvature there stands out from the loop's own.
 CLICK_FRAME_SECONDS = 0.004
@@ -119,8 +122,7 @@ def check_neighbours(table, regions):
     for g in layout.KEY_GROUPS:
         head = _region(table, g)[:attack]
         loud.append(float(analysis.db(np.sqrt(np.mean(head ** 2)) / 32768.0)))
-        bright.append(analysis.brightness(head, layout.RATE, layout.frequency(g.root_key))
-                      * layout.frequency(g.root_key))
+        bright.append(brightness.centroid(head, g.root_key))
     for i, g in enumerate(layout.KEY_GROUPS):
         step = "" if i == 0 else f", step {loud[i] - loud[i - 1]:+.2f} dB"
         ok = i == 0 or abs(loud[i] - loud[i - 1]) <= NEIGHBOUR_LIMIT_DB
@@ -129,20 +131,30 @@ def check_neighbours(table, regions):
 
 
 def check_chromatic(table, regions):
-    result = Result(f"Played: chromatic scale {LOWEST_NOTE} to {HIGHEST_NOTE} through the engine's read "
-                    f"loop at {playback.OUTPUT_RATE} Hz, level of each note's first {NOTE_SECONDS * 1000:.0f} ms "
-                    f"(neighbours within {NEIGHBOUR_LIMIT_DB} dB)")
+    result = Result(f"Played: chromatic scale {LOWEST_NOTE} to {HIGHEST_NOTE} as the default program plays it "
+                    f"at {playback.OUTPUT_RATE} Hz (keygroups moved by velocity, treble filter, key-down decay), "
+                    f"at one velocity for each keygroup offset; level of each note's first "
+                    f"{NOTE_SECONDS * 1000:.0f} ms, neighbours within {NEIGHBOUR_LIMIT_DB} dB")
     count = int(NOTE_SECONDS * playback.OUTPUT_RATE)
-    levels = {n: float(analysis.db(np.sqrt(np.mean(playback.play(table, n, count)[0] ** 2))))
-              for n in range(LOWEST_NOTE, HIGHEST_NOTE + 1)}
-    worst = max(range(LOWEST_NOTE + 1, HIGHEST_NOTE + 1), key=lambda n: abs(levels[n] - levels[n - 1]))
-    for n in range(LOWEST_NOTE + 1, HIGHEST_NOTE + 1):
-        if playback.group_for(n) is not playback.group_for(n - 1):
-            step = levels[n] - levels[n - 1]
-            result.add(f"group boundary {n - 1}/{n}: {step:+.2f} dB", abs(step) <= NEIGHBOUR_LIMIT_DB)
-    step = levels[worst] - levels[worst - 1]
-    result.add(f"largest step anywhere: {worst - 1}/{worst}, {step:+.2f} dB", abs(step) <= NEIGHBOUR_LIMIT_DB)
+    notes = range(LOWEST_NOTE, HIGHEST_NOTE + 1)
+    for velocity in SCALE_VELOCITIES:
+        levels = _played_levels(table, velocity, count)
+        steps = {n: levels[n] - levels[n - 1] for n in notes[1:]}
+        offset = playback.hardness_offset(velocity)
+        boundaries = [n for n in notes[1:] if playback.group_for(n, offset) is not playback.group_for(n - 1, offset)]
+        at_boundary = max(boundaries, key=lambda n: abs(steps[n]))
+        anywhere = max(notes[1:], key=lambda n: abs(steps[n]))
+        result.add(f"velocity {velocity} (offset {offset}): largest step at a group boundary "
+                   f"{at_boundary - 1}/{at_boundary} {steps[at_boundary]:+.2f} dB, anywhere "
+                   f"{anywhere - 1}/{anywhere} {steps[anywhere]:+.2f} dB",
+                   abs(steps[anywhere]) <= NEIGHBOUR_LIMIT_DB)
     return result
+
+
+def _played_levels(table, velocity, count):
+    """Level in dB of the first count output samples of every key of the scale."""
+    return {n: float(analysis.db(np.sqrt(np.mean(playback.play_default(table, n, velocity, count) ** 2))))
+            for n in range(LOWEST_NOTE, HIGHEST_NOTE + 1)}
 
 
 def _curvature_peaks(signal, frame):

@@ -17,16 +17,23 @@ LOOP_DROP_DB = 12.0
 ATTACK_SECONDS = 0.3
 # The hammer's own impact stays untouched in any case.
 IMPACT_SECONDS = 0.05
+# Of the tone's fall from the impact to the loop material, in decibels, the region keeps this
+# share: the engine's envelope does the decaying, and on top of the whole natural fall the
+# upper notes would die away in a fraction of a second.
+KEPT_FALL_SHARE = 0.25
 # Level smoothing for the decay compensation: slow enough to follow the decay and the
 # slow beating, fast enough to leave the level flat over the gate's 50 ms windows.
 LEVEL_HOP_SECONDS = 0.025
 # The decay is held in octave bands, because a piano's upper partials die sooner than its
 # lower ones: held as a whole, the loop would still darken as it runs and brighten at its seam.
 BAND_SPLITS_HZ = (250.0, 500.0, 1000.0, 2000.0, 4000.0)
-# The start of a note: a short fade-in from just before the recording's first sound.
+# The start of a note: the recording's first sound, faded in over a few samples so that a new
+# voice neither starts on a large sample nor waits through silence.
 ONSET_THRESHOLD_DB = -40.0
-ONSET_LEAD_SECONDS = 0.001
-ONSET_SLACK_SECONDS = 0.003
+ONSET_FADE_SECONDS = 0.0005
+# The start may move later by up to this much, so that the gentlest step nearby falls where
+# the table wraps: far less than the hammer takes to reach its peak.
+ONSET_SLACK_SECONDS = 0.0005
 
 
 def onset(signal):
@@ -34,24 +41,19 @@ def onset(signal):
     return int(np.argmax(np.abs(signal) > peak * 10 ** (ONSET_THRESHOLD_DB / 20)))
 
 
-def trim_onset(signal, rate, lead):
-    """Starts the signal `lead` samples before its first sound and fades that lead in, so
-    that a new voice neither starts on a large sample nor waits through silence."""
-    fade = int(ONSET_LEAD_SECONDS * rate)
-    padded = np.concatenate([np.zeros(lead), signal])
-    trimmed = padded[onset(signal):].copy()
-    trimmed[:fade] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(fade) / fade)
+def trim_onset(signal, rate, skip=0):
+    """The signal from `skip` samples after its first sound, with the fade-in."""
+    trimmed = signal[onset(signal) + skip:].copy()
+    fade = int(ONSET_FADE_SECONDS * rate)
+    trimmed[:fade] *= np.arange(1, fade + 1) / (fade + 1)
     return trimmed
 
 
-def quiet_joint_lead(signal, rate, joint):
-    """The lead, at least ONSET_LEAD_SECONDS and at most ONSET_SLACK_SECONDS more, that puts
-    the gentlest step of the recording nearby onto the loop's joint, where the table wraps."""
-    shortest = int(ONSET_LEAD_SECONDS * rate)
-    leads = np.arange(shortest, shortest + int(ONSET_SLACK_SECONDS * rate) + 1)
-    padded = np.concatenate([np.zeros(leads[-1]), signal])
-    at = onset(signal) + leads[-1] - leads + joint
-    return int(leads[np.argmin(np.abs(padded[at] - padded[at - 1]))])
+def quiet_wrap_skip(held, rate, wrap):
+    """The skip, at most ONSET_SLACK_SECONDS, that puts the gentlest step of the levelled
+    recording nearby onto `wrap`, the place in it where the table wraps."""
+    skips = np.arange(int(ONSET_SLACK_SECONDS * rate) + 1)
+    return int(skips[np.argmin(np.abs(held[wrap + skips] - held[wrap + skips - 1]))])
 
 
 def envelope(signal, rate):
@@ -125,15 +127,27 @@ def build(signal, group, rate):
     """The region with its guard sample, and the offset where its looped material begins.
     From that offset on the region repeats one seamless period up to its end, so the table's
     loop (the last period) wraps exactly onto its own continuation."""
-    first_try = trim_onset(signal, rate, int(ONSET_LEAD_SECONDS * rate))
-    cut = loop_cut(envelope(first_try, rate), group, rate)
-    trimmed = trim_onset(signal, rate, quiet_joint_lead(signal, rate, cut))
-    env = envelope(trimmed, rate)
-    cut = loop_cut(env, group, rate)
+    untouched = trim_onset(signal, rate)
+    cut = loop_cut(envelope(untouched, rate), group, rate)
     fade = crossfade_length(group, rate)
-    held = hold_level(trimmed, rate, cut - fade)
+    # The table wraps on the material's joint where the cut is aligned, elsewhere inside a period.
+    wrap = cut + (group.loop_start - cut) % group.loop_length
+    skip = quiet_wrap_skip(hold_level(untouched, rate, cut - fade), rate, wrap)
+    held = hold_level(trim_onset(signal, rate, skip), rate, cut - fade)
     period = flatten_period(seamless_period(held, cut, group.loop_length, fade), rate)
     region = held[:group.length + 1].copy()
     offsets = np.arange(cut, group.length + 1)
     region[cut:] = period[(offsets - cut) % group.loop_length]
-    return region, cut
+    return region * eased_fall(region, rate, int(IMPACT_SECONDS * rate), cut - fade), cut
+
+
+def eased_fall(region, rate, first, last):
+    """Gain that keeps KEPT_FALL_SHARE of the level's fall (in decibels) from `first` to
+    `last`, and holds its last value from there on, where the level is held already. It
+    only ever raises, and the level still falls wherever it fell before."""
+    env = envelope(region, rate)
+    gain = np.ones_like(region)
+    span = slice(first, last)
+    gain[span] = np.maximum(env[first] / env[span], 1.0) ** (1.0 - KEPT_FALL_SHARE)
+    gain[last:] = gain[last - 1]
+    return gain

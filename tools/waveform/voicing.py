@@ -5,6 +5,7 @@ from dataclasses import dataclass
 import numpy as np
 
 import analysis
+import brightness
 import layout
 import loops
 import recordings
@@ -25,6 +26,7 @@ class Region:
     channel_delay: int
     source_cents: float      # measured tuning of the recording, against equal temperament
     loop_cut: int            # offset in the region where the looped material begins
+    slope: float             # spectral tilt towards the neighbours' brightness, dB per octave
     samples: np.ndarray      # length + guard, not yet scaled to the table
 
 
@@ -51,16 +53,16 @@ def loop_cents(samples, group):
     return analysis.cents(analysis.first_partial(loop, layout.RATE, target), target)
 
 
-def _voice(mono, rate, group, recording_key, tuning_cents):
+def _voice(mono, rate, group, recording_key, tuning_cents, slope):
     # Playing the recording faster by this ratio puts its first partial on the root key.
     ratio = 2 ** ((group.root_key - recording_key - tuning_cents / 100) / 12)
-    resampled = resample(mono, rate * ratio, layout.RATE)
+    resampled = brightness.tilt(resample(mono, rate * ratio, layout.RATE), layout.RATE, group.root_key, slope)
     if len(resampled) < group.length + 1:
         raise ValueError(f"recording for key {group.root_key} is shorter than its region")
     return loops.build(resampled, group, layout.RATE)
 
 
-def build_region(font, group):
+def build_region(font, group, slope=0.0):
     recording = recordings.pick(font, group.root_key)
     span = int(PITCH_SPAN_SECONDS * recording.rate)
     mono, delay = recordings.to_mono(recording, span)
@@ -68,12 +70,12 @@ def build_region(font, group):
     # The strings of one note beat against each other, so the pitch measured on the source
     # and on the finished region differ a little: retune until the region's settles.
     for _ in range(TUNING_ROUNDS):
-        samples, cut = _voice(mono, recording.rate, group, recording.key, tuning)
+        samples, cut = _voice(mono, recording.rate, group, recording.key, tuning, slope)
         error = region_cents(samples, group, cut)
         if abs(error) < TUNING_SETTLED_CENTS:
             break
         tuning += error
-    return Region(group, recording, delay, tuning, cut, samples)
+    return Region(group, recording, delay, tuning, cut, slope, samples)
 
 
 def attack_rms(samples):
