@@ -32,9 +32,9 @@ struct Bar {
 };
 
 constexpr Bar kBars[] = {
-    {kAm, kAm, 36}, {kF, kF, 38},   {kC, kC, 42},   {kG, kG, 44},   {kAm, kAm, 48},
-    {kF, kF, 54},   {kDm, kDm, 60}, {kE, kE, 66},   {kF, kF, 66},   {kG, kG, 70},
-    {kAm, kAm, 76}, {kF, kF, 62},   {kDm, kE, 54},
+    {kAm, kAm, 46}, {kF, kF, 48},   {kC, kC, 54},   {kG, kG, 58},   {kAm, kAm, 64},
+    {kF, kF, 72},   {kDm, kDm, 80}, {kE, kE, 88},   {kF, kF, 94},   {kG, kG, 100},
+    {kAm, kAm, 120}, {kF, kF, 90},  {kDm, kE, 72},
 };
 constexpr int kClimaxBar = 10;
 constexpr int kFirstLoudBar = 8;
@@ -132,7 +132,7 @@ void climax(Score& score, int bar, const Bar& harmony)
     const double step = 3.0 / static_cast<double>(sweep.size());
     for (size_t i = 0; i < sweep.size(); ++i)
         score.note(start + 0.5 + i * step, sweep[i], 0.5,
-                   44 + static_cast<int>(28 * i / sweep.size()));
+                   64 + static_cast<int>(48 * i / sweep.size()));
 }
 
 // A major at last: a chord rolled up from the deep bass, and a soft glint at the top.
@@ -140,10 +140,10 @@ void ending(Score& score, double start)
 {
     const int roll[] = {33, 40, 45, 49, 52, 57, 61, 64, 69};
     for (size_t i = 0; i < std::size(roll); ++i)
-        score.note(start + i * 0.08, roll[i], 7, 40 + static_cast<int>(i) * 2);
-    score.note(start + 0.7, 73, 6.3, 54);
-    score.note(start + 2, 100, 5, 34);
-    score.note(start + 2.5, 105, 4.5, 30);
+        score.note(start + i * 0.08, roll[i], 7, 52 + static_cast<int>(i) * 2);
+    score.note(start + 0.7, 73, 6.3, 66);
+    score.note(start + 2, 100, 5, 44);
+    score.note(start + 2.5, 105, 4.5, 40);
     score.changePedal(start);
     score.liftPedal(start + 8);
 }
