@@ -1,8 +1,11 @@
 // The built library, loaded and driven through its record as a host drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/FakeHost.h"
 #include "support/PluginLibrary.h"
@@ -227,6 +230,56 @@ TEST_F(HostDispatcher, CloseAnswersOne)
 {
     EXPECT_EQ(dispatch(effect, effClose), 1);
     effect = nullptr;
+}
+
+TEST_F(HostDispatcher, PlaysTheEmbeddedRecordingsAtPitch)
+{
+    dispatch(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(effect, effSetBlockSize, 0, 441);
+    dispatch(effect, effSetProgram, 0, 1);
+    dispatch(effect, effMainsChanged, 0, 1);
+
+    VstMidiEvent note{};
+    note.type = kVstMidiType;
+    note.byteSize = sizeof(note);
+    note.midiData[0] = static_cast<char>(0x90);
+    note.midiData[1] = 69;
+    note.midiData[2] = 100;
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&note);
+    EXPECT_EQ(dispatch(effect, effProcessEvents, 0, 0, &events), 1);
+
+    // One second of "Plain Piano", which adds no detune.
+    std::vector<float> left(441), right(441), played;
+    float* outputs[] = {left.data(), right.data()};
+    for (int block = 0; block < 100; ++block) {
+        effect->processReplacing(effect, nullptr, outputs, 441);
+        played.insert(played.end(), left.begin(), left.end());
+    }
+    float peak = 0;
+    for (float sample : played)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LT(peak, 1.0f);
+
+    // The period is the lag, near 100 samples, at which the tone best matches itself.
+    auto similarity = [&](int lag) {
+        double sum = 0;
+        for (size_t i = 13000; i < 35000; ++i)
+            sum += double(played[i]) * played[i + lag];
+        return sum;
+    };
+    int best = 90;
+    for (int lag = 90; lag <= 112; ++lag)
+        if (similarity(lag) > similarity(best))
+            best = lag;
+    const double before = similarity(best - 1), at = similarity(best), after = similarity(best + 1);
+    const double period = best + 0.5 * (before - after) / (before - 2 * at + after);
+    // A wrong table, region or rate would be a semitone or more away; the tuning itself is
+    // measured to the cent by the renderer's tests.
+    EXPECT_NEAR(1200 * std::log2(44100 / period / 440), 0, 10) << 44100 / period << " Hz";
+    dispatch(effect, effMainsChanged, 0, 0);
 }
 
 TEST_F(HostDispatcher, AccumulatingProcessLeavesOutputsAlone)
