@@ -3,7 +3,7 @@
 #include "presets/Messages.h"
 #include "presets/ProgramFile.h"
 #include "presets/ProgramFixtures.h"
-#include "presets/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "presets/ProgramFile.h"
 #include "presets/ProgramFixtures.h"
 #include "presets/ScriptedDialogs.h"
-#include "presets/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "presets/CommaLocale.h"
 #include "presets/ProgramFixtures.h"
-#include "presets/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "presets/SafeFileWriter.h"
 
-#include "presets/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AudioFileWriter.h"
-#include "presets/TempFolder.h"
+#include "support/TempFolder.h"
 
 using render::AudioFileError;
 using render::AudioFileWriter;

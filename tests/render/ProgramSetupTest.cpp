@@ -6,7 +6,7 @@
 #include "TolvarenRender.h"
 #include "presets/Messages.h"
 #include "presets/ProgramFile.h"
-#include "presets/TempFolder.h"
+#include "support/TempFolder.h"
 
 using render::PluginHost;
 using render::ProgramSetupError;
