@@ -1,0 +1,81 @@
+// The narrow interface between the widget layer and the platform that shows its pixels. The
+// frame draws everything into one pixel buffer; a back end only puts that buffer on the screen,
+// turns the platform's input into the calls of PlatformEvents and runs the popup menu. Widgets
+// never see a platform type. One back end is linked into each program: win32, x11 or headless.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/GuiTypes.h"
+#include "host/VstInterface.h"
+
+namespace platform {
+
+// The frame's pixels: rows from the top, each pixel 0xAARRGGBB in a native 32-bit word, which
+// is the layout of a Windows DIB section and of a 24-bit TrueColor X image. Opaque throughout.
+struct PixelBuffer {
+    const uint32_t* pixels;
+    int width;
+    int height;
+};
+
+// What a back end reports. Positions are in frame pixels; buttons are the kLButton... flags with
+// the modifiers held at the time. Key codes use the VST 2.4 virtual keys and modifiers; a typed
+// character comes as its Unicode code point in character, with virt 0.
+class PlatformEvents {
+public:
+    virtual ~PlatformEvents() = default;
+    virtual void platformMouseDown(CPoint where, long buttons) = 0;
+    virtual void platformMouseMoved(CPoint where, long buttons) = 0;
+    virtual void platformMouseUp(CPoint where, long buttons) = 0;
+    virtual void platformWheel(CPoint where, float distance, long buttons) = 0;
+    virtual bool platformKeyDown(const VstKeyCode& key) = 0;
+    // The window lost the keyboard (the user clicked into another window).
+    virtual void platformFocusLost() = 0;
+};
+
+struct MenuItem {
+    std::string title;
+    bool separator = false;
+};
+
+class PlatformWindow {
+public:
+    virtual ~PlatformWindow() = default;
+
+    // Puts the area of the buffer on the screen (at once or at the next paint the platform asks
+    // for; the buffer stays valid for the window's life). The back end never draws on its own.
+    virtual void present(const PixelBuffer& buffer, const CRect& area) = 0;
+
+    // Delivers the input that has arrived since the last call, without waiting. Back ends whose
+    // platform calls them directly (a window procedure) have nothing to do here.
+    virtual void pumpEvents() = 0;
+
+    // While set, moves and the release reach this window even outside it (a drag).
+    virtual void setMouseCapture(bool capture) = 0;
+
+    // While set, typed keys come to this window (text editing in place).
+    virtual void setKeyboardFocus(bool focus) = 0;
+
+    // Shows a popup menu with its top-left corner at where (frame pixels) and waits until the user
+    // chooses or dismisses it. A new column starts after every itemsPerColumn items (0: one column).
+    // Answers the chosen item's index, or -1.
+    virtual int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) = 0;
+
+    // The platform window, as an owner for modal dialogs.
+    virtual void* nativeHandle() = 0;
+};
+
+// Creates the frame's window as a child of the host's window (an HWND on Windows, an X11 window
+// id on Linux, a HeadlessParent in tests). Answers null when the window cannot be made.
+std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, int width, int height,
+                                                     PlatformEvents& events);
+
+// Services an editor needs on its thread for its whole life (OLE on Windows).
+void initializeEditorThread();
+void releaseEditorThread();
+
+}  // namespace platform
