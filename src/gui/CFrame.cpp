@@ -1,0 +1,300 @@
+#include "gui/CFrame.h"
+
+#include <algorithm>
+
+#include "gui/CBitmap.h"
+#include "gui/CDrawContext.h"
+#include "gui/VSTGUIEditorInterface.h"
+#include "gui/platform/Platform.h"
+
+class CFrame::Events : public platform::PlatformEvents {
+public:
+    explicit Events(CFrame& frame) : frame(frame) {}
+    void platformMouseDown(CPoint where, long buttons) override { frame.mouseDown(where, buttons); }
+    void platformMouseMoved(CPoint where, long buttons) override { frame.mouseMoved(where, buttons); }
+    void platformMouseUp(CPoint where, long buttons) override { frame.mouseUp(where, buttons); }
+    void platformWheel(CPoint where, float distance, long buttons) override
+    {
+        frame.wheel(where, distance, buttons);
+    }
+    bool platformKeyDown(const VstKeyCode& key) override
+    {
+        VstKeyCode copy = key;
+        return frame.onKeyDown(copy) == 1;
+    }
+    void platformFocusLost() override { frame.setFocusView(nullptr); }
+
+private:
+    CFrame& frame;
+};
+
+CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor)
+    : CView(size),
+      editor(editor),
+      pixels(static_cast<size_t>(std::max(size.width(), 0)) * std::max(size.height(), 0), 0xFF000000u),
+      events(std::make_unique<Events>(*this))
+{
+    frame = this;
+    window = platform::createPlatformWindow(parentWindow, size.width(), size.height(), *events);
+}
+
+CFrame::~CFrame()
+{
+    setFocusView(nullptr);
+    mouseView = nullptr;
+    if (modalView) {
+        modalView->removed();
+        modalView->forget();
+        modalView = nullptr;
+    }
+    // Views go in the reverse order of their arrival, so the first-added outlives what lies above.
+    while (!views.empty()) {
+        CView* view = views.back();
+        views.pop_back();
+        view->removed();
+        view->forget();
+    }
+    window.reset();
+    if (background)
+        background->forget();
+}
+
+void CFrame::setBackground(CBitmap* bitmap)
+{
+    if (bitmap)
+        bitmap->remember();
+    if (background)
+        background->forget();
+    background = bitmap;
+    invalidRect(size);
+}
+
+void CFrame::addView(CView* view)
+{
+    if (!view || view->isAttached())
+        return;
+    views.push_back(view);
+    view->attached(this);
+    view->invalid();
+}
+
+void CFrame::removeView(CView* view, bool release)
+{
+    auto found = std::find(views.begin(), views.end(), view);
+    if (found == views.end())
+        return;
+    views.erase(found);
+    if (focusView == view)
+        setFocusView(nullptr);
+    if (mouseView == view)
+        mouseView = nullptr;
+    view->removed();
+    invalidRect(view->getViewSize());
+    if (release)
+        view->forget();
+}
+
+bool CFrame::isChild(const CView* view) const
+{
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+bool CFrame::setModalView(CView* view)
+{
+    if (view && modalView)
+        return false;
+    if (modalView) {
+        CView* leaving = modalView;
+        modalView = nullptr;
+        if (mouseView == leaving)
+            mouseView = nullptr;
+        leaving->removed();
+        invalidRect(leaving->getViewSize());
+        leaving->forget();
+    }
+    if (view) {
+        view->remember();
+        modalView = view;
+        view->attached(this);
+        setFocusView(nullptr);
+        view->invalid();
+    }
+    return true;
+}
+
+void CFrame::setFocusView(CView* view)
+{
+    if (focusView == view)
+        return;
+    CView* leaving = focusView;
+    focusView = view;
+    if (leaving)
+        leaving->looseFocus();
+}
+
+void CFrame::idle()
+{
+    if (window)
+        window->pumpEvents();
+    auto collect = [this](CView* view) {
+        if (view->isDirty()) {
+            view->setDirty(false);
+            dirtyAreas.push_back(view->getViewSize());
+        }
+    };
+    for (CView* view : views)
+        collect(view);
+    if (modalView)
+        collect(modalView);
+    // Overlapping areas (neighbouring value displays) are drawn once, as their union.
+    for (size_t i = 0; i < dirtyAreas.size(); ++i)
+        for (size_t j = i + 1; j < dirtyAreas.size();)
+            if (dirtyAreas[i].rectOverlap(dirtyAreas[j])) {
+                dirtyAreas[i] = dirtyAreas[i].united(dirtyAreas[j]);
+                dirtyAreas.erase(dirtyAreas.begin() + static_cast<long>(j));
+                j = i + 1;
+            } else {
+                ++j;
+            }
+    for (const CRect& area : dirtyAreas)
+        invalidRect(area);
+    dirtyAreas.clear();
+}
+
+void CFrame::drawArea(const CRect& area)
+{
+    CDrawContext context(pixels.data(), size.width(), size.height());
+    context.setClipRect(area);
+    if (background && background->isLoaded())
+        context.drawBitmap(*background, size, {0, 0});
+    else {
+        context.setFillColor({0, 0, 0, 255});
+        context.fillRect(area);
+    }
+    for (CView* view : views)
+        if (view->getViewSize().rectOverlap(area))
+            view->draw(&context);
+    if (modalView && modalView->getViewSize().rectOverlap(area))
+        modalView->draw(&context);
+}
+
+void CFrame::invalidRect(const CRect& area)
+{
+    CRect visible = area.intersected(size);
+    if (visible.isEmpty())
+        return;
+    drawArea(visible);
+    if (window)
+        window->present({pixels.data(), size.width(), size.height()}, visible);
+}
+
+CView* CFrame::viewAt(const CPoint& where) const
+{
+    for (auto view = views.rbegin(); view != views.rend(); ++view)
+        if ((*view)->getMouseEnabled() && (*view)->getViewSize().pointInside(where))
+            return *view;
+    return nullptr;
+}
+
+void CFrame::mouseDown(CPoint where, long buttons)
+{
+    if (mouseView)
+        return;
+    if (focusView && !focusView->getViewSize().pointInside(where))
+        setFocusView(nullptr);
+    // A snapshot, since a view's handler may add or remove views.
+    std::vector<CView*> candidates;
+    if (modalView) {
+        if (modalView->getViewSize().pointInside(where))
+            candidates.push_back(modalView);
+    } else {
+        for (auto view = views.rbegin(); view != views.rend(); ++view)
+            if ((*view)->getMouseEnabled() && (*view)->getViewSize().pointInside(where))
+                candidates.push_back(*view);
+    }
+    for (CView* view : candidates) {
+        if (view != modalView && !isChild(view))
+            continue;
+        view->remember();
+        CMouseEventResult result = view->onMouseDown(where, buttons);
+        bool stillShown = view == modalView || isChild(view);
+        if (result == kMouseEventHandled && stillShown) {
+            mouseView = view;
+            if (window)
+                window->setMouseCapture(true);
+        }
+        view->forget();
+        if (result != kMouseEventNotHandled)
+            return;
+    }
+}
+
+void CFrame::mouseMoved(CPoint where, long buttons)
+{
+    if (mouseView)
+        mouseView->onMouseMoved(where, buttons);
+}
+
+void CFrame::mouseUp(CPoint where, long buttons)
+{
+    CView* view = mouseView;
+    if (!view)
+        return;
+    mouseView = nullptr;
+    if (window)
+        window->setMouseCapture(false);
+    view->remember();
+    view->onMouseUp(where, buttons);
+    view->forget();
+}
+
+void CFrame::wheel(CPoint where, float distance, long buttons)
+{
+    if (modalView)
+        return;
+    CView* view = viewAt(where);
+    if (!view)
+        return;
+    view->remember();
+    view->onWheel(where, distance, buttons);
+    view->forget();
+}
+
+long CFrame::onKeyDown(VstKeyCode& keyCode)
+{
+    if (modalView || !focusView)
+        return -1;
+    return focusView->onKeyDown(keyCode);
+}
+
+long CFrame::onKeyUp(VstKeyCode& keyCode)
+{
+    if (modalView || !focusView)
+        return -1;
+    return focusView->onKeyUp(keyCode);
+}
+
+void CFrame::beginEdit(long index)
+{
+    if (editor)
+        editor->beginEdit(index);
+}
+
+void CFrame::endEdit(long index)
+{
+    if (editor)
+        editor->endEdit(index);
+}
+
+long CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : static_cast<long>(kCircularMode); }
+
+int CFrame::popupMenu(const std::vector<platform::MenuItem>& items, int itemsPerColumn, CPoint where)
+{
+    return window ? window->popupMenu(items, itemsPerColumn, where) : -1;
+}
+
+void CFrame::setKeyboardFocus(bool focus)
+{
+    if (window)
+        window->setKeyboardFocus(focus);
+}

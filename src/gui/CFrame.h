@@ -1,0 +1,86 @@
+// The window's root: it holds the views, draws them into its pixel buffer, hands the buffer to
+// the platform's window and routes the platform's mouse, wheel and keys to the views.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gui/CView.h"
+
+class CBitmap;
+class VSTGUIEditorInterface;
+
+namespace platform {
+class PlatformWindow;
+struct MenuItem;
+}  // namespace platform
+
+class CFrame : public CView {
+public:
+    // Opens the platform window as a child of parentWindow; without a window (none could be made)
+    // the frame still draws into its buffer.
+    CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor);
+    ~CFrame() override;
+
+    void setBackground(CBitmap* bitmap);
+
+    // Shows the view above all others, taking over the caller's reference.
+    void addView(CView* view);
+    // Stops showing the view; with release the frame's reference is given up, without it the
+    // caller keeps the view alive.
+    void removeView(CView* view, bool release = true);
+    bool isChild(const CView* view) const;
+    int getNbViews() const { return static_cast<int>(views.size()); }
+
+    // A view over everything that alone gets the mouse; false when another is already shown.
+    bool setModalView(CView* view);
+    CView* getModalView() const { return modalView; }
+
+    void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView; }
+
+    // Reads the platform's input, then redraws and shows the views marked dirty.
+    void idle();
+    // Redraws an area now and shows it.
+    void invalidRect(const CRect& area);
+
+    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyUp(VstKeyCode& keyCode) override;
+
+    void beginEdit(long index);
+    void endEdit(long index);
+    VSTGUIEditorInterface* getEditor() const { return editor; }
+    long getKnobMode() const;
+
+    // Services of the platform window for the controls.
+    int popupMenu(const std::vector<platform::MenuItem>& items, int itemsPerColumn, CPoint where);
+    void setKeyboardFocus(bool focus);
+    bool hasWindow() const { return window != nullptr; }
+
+    // The frame's pixels, 0xAARRGGBB, rows from the top.
+    const std::vector<uint32_t>& getPixels() const { return pixels; }
+
+private:
+    class Events;
+    friend class Events;
+
+    void drawArea(const CRect& area);
+    CView* viewAt(const CPoint& where) const;
+    void mouseDown(CPoint where, long buttons);
+    void mouseMoved(CPoint where, long buttons);
+    void mouseUp(CPoint where, long buttons);
+    void wheel(CPoint where, float distance, long buttons);
+
+    VSTGUIEditorInterface* editor;
+    CBitmap* background = nullptr;
+    std::vector<CView*> views;
+    CView* modalView = nullptr;
+    CView* focusView = nullptr;
+    // The view that took a press and gets the moves and the release.
+    CView* mouseView = nullptr;
+    std::vector<uint32_t> pixels;
+    std::vector<CRect> dirtyAreas;
+    std::unique_ptr<Events> events;
+    std::unique_ptr<platform::PlatformWindow> window;
+};

@@ -1,0 +1,78 @@
+#include "gui/COptionMenu.h"
+
+#include "gui/CBitmap.h"
+#include "gui/CFrame.h"
+#include "gui/platform/Platform.h"
+
+COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, long tag,
+                         CBitmap* background, CBitmap* bgWhenClick, long style)
+    : CParamDisplay(size, listener, tag, background, style), bgWhenClick(bgWhenClick)
+{
+    if (bgWhenClick)
+        bgWhenClick->remember();
+}
+
+COptionMenu::~COptionMenu()
+{
+    if (bgWhenClick)
+        bgWhenClick->forget();
+}
+
+void COptionMenu::draw(CDrawContext* context)
+{
+    const char* title = getEntry(static_cast<int>(getValue()));
+    bool open = frame && frame->getFocusView() == this;
+    drawText(context, title ? title : "", open ? bgWhenClick : nullptr);
+}
+
+bool COptionMenu::addEntry(const char* title)
+{
+    entries.emplace_back(title ? title : "");
+    return true;
+}
+
+bool COptionMenu::removeAllEntry()
+{
+    entries.clear();
+    return true;
+}
+
+const char* COptionMenu::getEntry(int index) const
+{
+    if (index < 0 || index >= getNbEntries())
+        return nullptr;
+    return entries[static_cast<size_t>(index)].c_str();
+}
+
+CMouseEventResult COptionMenu::onMouseDown(CPoint&, const long& buttons)
+{
+    lastButton = buttons;
+    if (!(buttons & (kLButton | kRButton | kApple)))
+        return kMouseEventNotHandled;
+    beginEdit();
+    if (bgWhenClick)
+        invalid();
+    takeFocus();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+void COptionMenu::takeFocus()
+{
+    if (!frame)
+        return;
+    std::vector<platform::MenuItem> items;
+    items.reserve(entries.size());
+    for (const std::string& entry : entries)
+        items.push_back({entry, entry == "-"});
+    int choice = frame->popupMenu(items, itemsPerColumn, {size.left, size.bottom});
+    if (choice >= 0 && choice < getNbEntries() && !items[static_cast<size_t>(choice)].separator) {
+        setValue(static_cast<float>(choice));
+        reportValue();
+    }
+    if (frame) {
+        if (frame->getFocusView() == this)
+            frame->setFocusView(nullptr);
+        endEdit();
+        invalid();
+    }
+}

@@ -1,0 +1,40 @@
+// A control that opens a popup menu of text entries; choosing one sets the value to its index and
+// reports it. An entry titled "-" is a separator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/CParamDisplay.h"
+
+class COptionMenu : public CParamDisplay {
+public:
+    COptionMenu(const CRect& size, CControlListener* listener, long tag,
+                CBitmap* background = nullptr, CBitmap* bgWhenClick = nullptr, long style = 0);
+    ~COptionMenu() override;
+
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+
+    // Appends an entry at the end.
+    bool addEntry(const char* title);
+    bool addSeparator() { return addEntry("-"); }
+    bool removeAllEntry();
+    int getNbEntries() const { return static_cast<int>(entries.size()); }
+    const char* getEntry(int index) const;
+    void setNbItemsPerColumn(int count) { itemsPerColumn = count; }
+    int getNbItemsPerColumn() const { return itemsPerColumn; }
+    long getLastButton() const { return lastButton; }
+
+    // Opens the menu under the control and waits for the user.
+    void takeFocus();
+
+protected:
+    CBitmap* getBitmapWhenClick() const { return bgWhenClick; }
+    long lastButton = 0;
+
+private:
+    std::vector<std::string> entries;
+    CBitmap* bgWhenClick;
+    int itemsPerColumn = 0;
+};

@@ -1,0 +1,41 @@
+// A text field edited in place: a click starts editing with a caret; Enter or a click elsewhere
+// keeps the text and, when it changed, reports it; Escape gives the old text back.
+#pragma once
+
+#include <string>
+
+#include "gui/CParamDisplay.h"
+
+class CTextEdit : public CParamDisplay {
+public:
+    CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* text = nullptr,
+              CBitmap* background = nullptr, long style = 0);
+
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+    long onKeyDown(VstKeyCode& keyCode) override;
+    void looseFocus() override;
+
+    // The shown text; while the user edits, the edit goes on and this text waits behind it.
+    void setText(const char* newText);
+    const char* getText() const { return text.c_str(); }
+    void takeFocus();
+    bool isEditing() const { return editing; }
+
+    // Longest text, in bytes, that typing can make.
+    static constexpr size_t kMaxLength = 255;
+
+private:
+    void insert(VstInt32 codePoint);
+    size_t previousBoundary(size_t position) const;
+    size_t nextBoundary(size_t position) const;
+    size_t caretFromPoint(const CPoint& where);
+    // Where the edited text starts so that the caret stays inside the field.
+    float scrolledStart(CDrawContext& context) const;
+
+    std::string text;
+    std::string editText;
+    size_t caret = 0;
+    bool editing = false;
+    bool keepEdit = true;
+};
