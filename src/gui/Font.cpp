@@ -4,7 +4,7 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 
 // The font file, built in by NormalFont.S.
 extern "C" const unsigned char tolvaren_normal_font[];
