@@ -39,11 +39,15 @@ def _group(ctx, group):
 
 
 def _separators(ctx):
-    """Grooves that frame the display section between the two upper groups."""
-    gap_left = (layout.GROUPS[0].right + layout.PANEL[0]) // 2
-    gap_right = (layout.PANEL[2] + layout.GROUPS[1].left) // 2
+    """Grooves that frame the display section between the two upper groups and, carrying on
+    the rules of the lower groups' captions, divide the upper deck from the lower."""
+    tuning, velocity, sound, master = layout.GROUPS
+    gap_left = (tuning.right + layout.PANEL[0]) // 2
+    gap_right = (layout.PANEL[2] + velocity.left) // 2
+    rule = sound.caption_top + layout.CAPTION_HEIGHT // 2
     for x in (gap_left, gap_right):
-        shapes.groove(ctx, x, 62, x + 1, 176)
+        shapes.groove(ctx, x, 62, x + 1, rule)
+    shapes.groove(ctx, sound.right, rule, master.left, rule + 1)
 
 
 def _panel(ctx):

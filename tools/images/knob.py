@@ -46,6 +46,18 @@ def _linear(x0, y0, x1, y1, top, bottom):
     return gradient
 
 
+def _grip(ctx, degrees):
+    """Fine ridges around the skirt that turn with the knob, so that a movement reads at a glance
+    even where the pointer hardly moves."""
+    for ridge in range(30):
+        dx, dy = _direction(degrees + ridge * 12)
+        ctx.move_to(CENTRE + dx * (CAP_RADIUS + 1.2), CENTRE + dy * (CAP_RADIUS + 1.2))
+        ctx.line_to(CENTRE + dx * (BODY_RADIUS - 0.6), CENTRE + dy * (BODY_RADIUS - 0.6))
+    ctx.set_line_width(0.9)
+    shapes.rgb(ctx, (0, 0, 0), 0.45)
+    ctx.stroke()
+
+
 def _body(ctx):
     # Soft shadow thrown down and to the right.
     shadow = cairo.RadialGradient(CENTRE + 1.5, CENTRE + 2.5, BODY_RADIUS - 3, CENTRE + 1.5, CENTRE + 2.5,
@@ -99,6 +111,7 @@ def render():
         ctx.translate(0, frame * SIZE)
         _ticks(ctx)
         _body(ctx)
+        _grip(ctx, pointer_angle(frame))
         _pointer(ctx, pointer_angle(frame))
         ctx.restore()
     return surface

@@ -18,13 +18,14 @@ BODY_SIZE, BODY_LEADING = 12.0, 16
 SECTIONS = [
     ("CREDITS", [
         "Instrument design, programming, sound and artwork by Quillon Software.",
+        "With thanks to the makers of the MuseScore_General SoundFont and of the "
+        "\u201cSplendid Grand\u201d piano recordings.",
     ]),
     ("LICENCES", [
         "The piano recordings are made from the \u201cGrand Piano\u201d of the MuseScore_General "
         "SoundFont, under the MIT licence; its piano samples are the public-domain "
         "\u201cSplendid Grand\u201d recordings.",
-        "Text in the window and in these images is set in Liberation Sans, under the SIL Open Font "
-        "Licence 1.1.",
+        "The lettering of this window is set in Liberation Sans, under the SIL Open Font Licence 1.1.",
         "The full notices come with the instrument in its NOTICE file.",
     ]),
 ]
@@ -44,7 +45,7 @@ def _name_block(ctx):
 
 
 def _sections(ctx):
-    top = 62
+    top = 56
     for heading, paragraphs in SECTIONS:
         caption(ctx, BOLD, heading, COLUMN_LEFT + BOLD.width(heading, BOLD.size_for_cap_height(8), 1.6) / 2,
                 top, HEADING, 1.6)
