@@ -1,9 +1,11 @@
-"""The dark field with the light band along the top and the red stripe along the bottom, shared
-by the editor's background and its splash page."""
+"""The dark field with the light band along the top, the red stripe along the bottom and a screw
+in each corner, shared by the editor's background and its splash page."""
 
 import math
 
 import cairo
+
+import screws
 
 FIELD = 32
 BAND_PEAK_ROW, BAND_PEAK = 8, 119
@@ -59,3 +61,4 @@ def draw(ctx, width, height):
         _row(ctx, STRIPE_TOP + i, width, rgb)
     for y in range(STRIPE_TOP + 6, height):
         _row(ctx, y, width, (12, 12, 12))
+    screws.draw(ctx, width, height)

@@ -4,38 +4,24 @@ bezel, the title caption above it and the logo line below it."""
 import backdrop
 import layout
 import shapes
+from captions import caption
 from typeface import BOLD, REGULAR
 
 CAPTION_GREY = (196, 196, 196)
 KNOB_CAPTION_GREY = (168, 168, 168)
-TRACKING = 1.0
+KNOB_TRACKING, GROUP_TRACKING, TITLE_TRACKING = 1.0, 1.6, 3.0
 RULE_GAP = 8
 
 
-def caption(ctx, face, text, centre_x, top, rgb, tracking=TRACKING):
-    """Capitals exactly CAPTION_HEIGHT rows high from row top, centred on centre_x, lifted
-    off the panel by a faint shadow below right. The overshoot of round letters is cut at the
-    top row: the row above belongs to the knob, whose transparent parts would show it."""
-    size = face.size_for_cap_height(layout.CAPTION_HEIGHT)
-    baseline = top + layout.CAPTION_HEIGHT
-    ctx.save()
-    ctx.rectangle(0, top, layout.WIDTH, layout.HEIGHT - top)
-    ctx.clip()
-    face.fill(ctx, text, centre_x + 0.6, baseline + 0.8, size, (0, 0, 0), tracking, "centre", 0.6)
-    face.fill(ctx, text, centre_x, baseline, size, rgb, tracking, "centre")
-    ctx.restore()
-    return face.width(text, size, tracking)
-
-
 def _group(ctx, group):
-    width = caption(ctx, BOLD, group.caption, group.centre, group.caption_top, CAPTION_GREY, 1.6)
+    width = caption(ctx, BOLD, group.caption, group.centre, group.caption_top, CAPTION_GREY, GROUP_TRACKING)
     rule = group.caption_top + layout.CAPTION_HEIGHT // 2
     text_left = round(group.centre - width / 2) - RULE_GAP
     text_right = round(group.centre + width / 2) + RULE_GAP
     shapes.groove(ctx, group.left, rule, text_left, rule + 1)
     shapes.groove(ctx, text_right, rule, group.right, rule + 1)
     for name, knob in group.knobs:
-        caption(ctx, BOLD, name, (knob[0] + knob[2]) / 2, knob[3], KNOB_CAPTION_GREY)
+        caption(ctx, BOLD, name, (knob[0] + knob[2]) / 2, knob[3], KNOB_CAPTION_GREY, KNOB_TRACKING)
 
 
 def _separators(ctx):
@@ -64,12 +50,13 @@ def _panel(ctx):
     ctx.fill()
     shapes.fill_rect(ctx, left, top, right, bottom, layout.PANEL_RGB)
     # A faint rule between the program line and the controls line of the display.
-    shapes.fill_rect(ctx, left + 4, 108, right - 4, 109, (0, 0, 0), 0.12)
+    rule = (layout.PROGRAM_NAME[3] + layout.MENU[1]) // 2 - 1
+    shapes.fill_rect(ctx, left + 4, rule, right - 4, rule + 1, (0, 0, 0), 0.12)
 
 
 def _title(ctx):
     left, top, right, _ = layout.TITLE
-    caption(ctx, BOLD, "TOLVAREN", (left + right) / 2, top, (236, 236, 236), 3.0)
+    caption(ctx, BOLD, "TOLVAREN", (left + right) / 2, top, (236, 236, 236), TITLE_TRACKING)
 
 
 def _logo_line(ctx):

@@ -1,13 +1,25 @@
 """The about page shown over the whole editor: the instrument's name, version and maker on the
 left, credits and licence notes on the right, and how to close it."""
 
+import os
+import re
+
 import backdrop
 import layout
 import shapes
-from background import caption
+from background import GROUP_TRACKING
+from captions import caption
 from typeface import BOLD, REGULAR
 
-VERSION = "1.2.0"
+
+def _project_version():
+    """The version the build gives the instrument, so that the page never shows an old one."""
+    project = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(project) as f:
+        return re.search(r"project\(Tolvaren VERSION ([0-9.]+)", f.read()).group(1)
+
+
+VERSION = _project_version()
 TEXT = (206, 206, 206)
 QUIET = (150, 150, 150)
 HEADING = (196, 196, 196)
@@ -32,11 +44,9 @@ SECTIONS = [
 
 
 def _name_block(ctx):
-    centre = 196
-    size = 46.0
-    gradient_top = 118
-    BOLD.fill(ctx, "Tolvaren", centre + 1, gradient_top + 2, size, (0, 0, 0), 0.5, "centre", 0.6)
-    BOLD.fill(ctx, "Tolvaren", centre, gradient_top, size, (238, 238, 238), 0.5, "centre")
+    centre, baseline, size = 196, 118, 46.0
+    BOLD.fill(ctx, "Tolvaren", centre + 1, baseline + 2, size, (0, 0, 0), 0.5, "centre", 0.6)
+    BOLD.fill(ctx, "Tolvaren", centre, baseline, size, (238, 238, 238), 0.5, "centre")
     REGULAR.fill(ctx, "Version " + VERSION, centre, 145, 13.0, QUIET, 0.6, "centre")
     shapes.fill_rect(ctx, centre - 24, 160, centre + 24, 162, backdrop.STRIPE_PEAK)
     REGULAR.fill(ctx, "Quillon Software", centre, 190, 15.0, TEXT, 0.3, "centre")
@@ -47,8 +57,7 @@ def _name_block(ctx):
 def _sections(ctx):
     top = 56
     for heading, paragraphs in SECTIONS:
-        caption(ctx, BOLD, heading, COLUMN_LEFT + BOLD.width(heading, BOLD.size_for_cap_height(8), 1.6) / 2,
-                top, HEADING, 1.6)
+        caption(ctx, BOLD, heading, COLUMN_LEFT, top, HEADING, GROUP_TRACKING, anchor="left")
         top += 20
         for paragraph in paragraphs:
             for line in REGULAR.wrap(paragraph, BODY_SIZE, COLUMN_RIGHT - COLUMN_LEFT):
