@@ -13,7 +13,7 @@ PRESSED = (64, 64, 64)
 def _triangle(ctx, top, colour, pointing_right):
     """A triangle with softly rounded corners, optically centred: its centre of mass, not its
     bounding box, sits on the icon's centre."""
-    tip, back = (12.0, 5.0) if pointing_right else (4.0, 11.0)
+    tip, back = (13.0, 5.5) if pointing_right else (3.0, 10.5)
     ctx.move_to(back, top + 3.5)
     ctx.line_to(tip, top + 8)
     ctx.line_to(back, top + 12.5)
