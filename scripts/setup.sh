@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix
   wine wine64 xvfb xauth
   libsndfile1-dev
+  python3-cairo python3-fonttools fonts-liberation2
   locales
 )
 
