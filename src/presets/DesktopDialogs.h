@@ -11,6 +11,9 @@ public:
     // The owner is the editor's parent window: an HWND on Windows, an X11 window id elsewhere.
     std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request, void* owner) override;
     void showError(const char* text, void* owner) override;
+
+    // Shows the error box of the desktop; false when the desktop has none to offer.
+    bool showDesktopError(const char* text, void* owner);
 };
 
 }  // namespace tolvaren

@@ -142,10 +142,16 @@ std::optional<fs::path> DesktopDialogs::chooseFile(const FileDialogRequest& requ
 
 void DesktopDialogs::showError(const char* text, void* owner)
 {
+    if (!showDesktopError(text, owner))
+        std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
+}
+
+bool DesktopDialogs::showDesktopError(const char* text, void* owner)
+{
     for (const DesktopTool& tool : kTools)
         if (runProgram(tool.showError(text, owner)))
-            return;
-    std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
+            return true;
+    return false;
 }
 
 }  // namespace tolvaren

@@ -45,9 +45,12 @@ std::optional<std::filesystem::path> DesktopDialogs::chooseFile(const FileDialog
     return std::filesystem::path(file);
 }
 
-void DesktopDialogs::showError(const char* text, void* owner)
+void DesktopDialogs::showError(const char* text, void* owner) { showDesktopError(text, owner); }
+
+bool DesktopDialogs::showDesktopError(const char* text, void* owner)
 {
     MessageBoxW(static_cast<HWND>(owner), widen(text).c_str(), widen(kErrorCaption).c_str(), MB_ICONERROR);
+    return true;
 }
 
 }  // namespace tolvaren

@@ -1,0 +1,28 @@
+#include "editor/EditorDialogs.h"
+
+#include <cstdio>
+
+#include "editor/MessageView.h"
+#include "gui/CFrame.h"
+#include "presets/Messages.h"
+
+namespace tolvaren {
+
+void EditorDialogs::showError(const char* text, void* owner)
+{
+    if (showDesktopError(text, owner))
+        return;
+    if (frame) {
+        auto* message = new MessageView(frame->getViewSize(), kErrorCaption, text);
+        // A message replaces whatever else was shown over the window.
+        if (frame->getModalView())
+            frame->setModalView(nullptr);
+        bool shown = frame->setModalView(message);
+        message->forget();
+        if (shown)
+            return;
+    }
+    std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
+}
+
+}  // namespace tolvaren

@@ -1,0 +1,42 @@
+#include "editor/OptionMenu.h"
+
+#include "engine/Parameters.h"
+#include "engine/Plugin.h"
+#include "gui/CFrame.h"
+
+namespace tolvaren {
+
+OptionMenu::OptionMenu(const CRect& size, CControlListener* listener, CBitmap* inactive,
+                       CBitmap* active)
+    : COptionMenu(size, listener, kParamMenu, inactive, active, 0)
+{
+}
+
+void OptionMenu::draw(CDrawContext* context)
+{
+    bool open = frame && frame->getFocusView() == this;
+    drawText(context, "", open ? getBitmapWhenClick() : nullptr);
+}
+
+CMouseEventResult OptionMenu::onMouseDown(CPoint&, const long& buttons)
+{
+    lastButton = buttons;
+    if (!(buttons & (kLButton | kRButton | kApple)))
+        return kMouseEventNotHandled;
+    beginEdit();
+    if (plugin) {
+        removeAllEntry();
+        for (const char* command : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
+            addEntry(command);
+        addSeparator();
+        const Program* programs = plugin->getPrograms();
+        for (int i = 0; i < kNumPrograms; ++i)
+            addEntry(programs[i].name);
+    }
+    if (getBitmapWhenClick())
+        invalid();
+    takeFocus();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+}  // namespace tolvaren
