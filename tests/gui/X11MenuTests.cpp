@@ -14,111 +14,6 @@ namespace tolvaren::testing {
 namespace {
 
 using platform::MenuItem;
-using platform::MenuLayout;
-
-// A user at the screen while the menu waits: a connection and a thread of its own.
-class MenuUser {
-public:
-    MenuUser(const std::vector<MenuItem>& items, int perColumn)
-        : display(XOpenDisplay(nullptr)), layout(items, perColumn)
-    {
-    }
-    ~MenuUser() { XCloseDisplay(display); }
-
-    // Waits until a menu is on the screen and holds the keyboard (its grabs are in place).
-    bool waitForMenu()
-    {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until) {
-            if (findMenu() && keyboardHeld())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-
-    void moveToItem(size_t index)
-    {
-        const CRect& r = layout.itemRect(index);
-        moveTo(menu.x + r.left + r.width() / 2, menu.y + r.top + r.height() / 2);
-    }
-    void clickItem(size_t index)
-    {
-        moveToItem(index);
-        click();
-    }
-    void moveTo(int rootX, int rootY)
-    {
-        XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
-        XSync(display, False);
-    }
-    void button(bool down)
-    {
-        XTestFakeButtonEvent(display, 1, down, CurrentTime);
-        XSync(display, False);
-    }
-    void click()
-    {
-        button(true);
-        button(false);
-    }
-    void tap(KeySym symbol)
-    {
-        KeyCode code = XKeysymToKeycode(display, symbol);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        XSync(display, False);
-    }
-    // The menu's pixel at a point of its own, as the server shows it.
-    unsigned long pixel(int x, int y)
-    {
-        XImage* image = XGetImage(display, menu.window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0;
-        unsigned long value = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return value;
-    }
-
-    Display* display;
-    MenuLayout layout;
-    struct {
-        Window window = None;
-        int x = 0, y = 0, width = 0, height = 0;
-    } menu;
-
-private:
-    bool findMenu()
-    {
-        Window root, parent;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.override_redirect && attributes.map_state == IsViewable) {
-                menu = {children[i], attributes.x, attributes.y, attributes.width,
-                        attributes.height};
-                found = true;
-            }
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    bool keyboardHeld()
-    {
-        int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
-                                   GrabModeAsync, CurrentTime);
-        if (result == GrabSuccess)
-            XUngrabKeyboard(display, CurrentTime);
-        XSync(display, False);
-        return result == AlreadyGrabbed;
-    }
-};
 
 // What the user does with an open menu, and what the menu should answer.
 struct MenuCase {
@@ -257,9 +152,10 @@ TEST_F(X11MenuTest, StaysOnTheScreen)
     EXPECT_EQ(user.menu.y + user.menu.height, HeightOfScreen(screen));
 }
 
-TEST_F(X11MenuTest, HighlightsTheItemUnderThePointer)
+TEST_F(X11MenuTest, ShowsTitlesAndHighlightsTheItemUnderThePointer)
 {
     MenuUser user(items, 0);
+    bool titled = false;
     bool changed = false;
     std::thread hand([&] {
         if (!user.waitForMenu())
@@ -268,16 +164,20 @@ TEST_F(X11MenuTest, HighlightsTheItemUnderThePointer)
         const CRect& second = user.layout.itemRect(1);
         int y0 = first.top + first.height() / 2;
         int y1 = second.top + second.height() / 2;
+        unsigned long background = user.pixel(first.left + 2, y0);
+        for (int x = first.left + 8; x < first.left + 40 && !titled; ++x)
+            titled = user.pixel(x, y0) != background;
         user.moveToItem(1);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!changed && std::chrono::steady_clock::now() < until) {
-            changed = user.pixel(first.left + 2, y0) != user.pixel(second.left + 2, y1);
+            changed = user.pixel(second.left + 2, y1) != background;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         user.tap(XK_Escape);
     });
     window->popupMenu(items, 0, {10, 10});
     hand.join();
+    EXPECT_TRUE(titled);
     EXPECT_TRUE(changed);
 }
 

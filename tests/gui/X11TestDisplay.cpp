@@ -74,6 +74,17 @@ int X11Test::hostErrorHandler(Display*, XErrorEvent* error)
 
 void X11Test::SetUp()
 {
+    openHost();
+    if (HasFatalFailure())
+        return;
+    window = platform::createPlatformWindow(reinterpret_cast<void*>(parent), kWidth, kHeight,
+                                            recorder);
+    ASSERT_NE(window, nullptr);
+    waitUntilShown();
+}
+
+void X11Test::openHost()
+{
     ASSERT_TRUE(server && server->running()) << "no virtual X server";
     host = XOpenDisplay(nullptr);
     ASSERT_NE(host, nullptr);
@@ -92,14 +103,14 @@ void X11Test::SetUp()
     // The pointer starts away from everything, with no button held.
     XTestFakeMotionEvent(host, DefaultScreen(host), 5, 1000, CurrentTime);
     XSync(host, False);
+}
 
-    window = platform::createPlatformWindow(reinterpret_cast<void*>(parent), kWidth, kHeight,
-                                            recorder);
-    ASSERT_NE(window, nullptr);
+void X11Test::waitUntilShown()
+{
     // Until the window is on the screen, input and drawing go nowhere.
     XWindowAttributes ours{};
     for (int i = 0; i < 1000 && ours.map_state != IsViewable; ++i) {
-        window->pumpEvents();
+        pump();
         XGetWindowAttributes(host, ourWindow(), &ours);
     }
     ASSERT_EQ(ours.map_state, IsViewable);
@@ -124,7 +135,14 @@ void X11Test::TearDown()
 
 Window X11Test::ourWindow() const
 {
-    return static_cast<Window>(reinterpret_cast<uintptr_t>(window->nativeHandle()));
+    Window root, parentOfParent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host, parent, &root, &parentOfParent, &children, &count);
+    Window ours = count ? children[0] : None;
+    if (children)
+        XFree(children);
+    return ours;
 }
 
 void X11Test::moveTo(int x, int y)
@@ -166,7 +184,7 @@ bool X11Test::pumpUntil(size_t count)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (true) {
-        window->pumpEvents();
+        pump();
         if (recorder.events.size() >= count)
             return true;
         if (std::chrono::steady_clock::now() > until)
@@ -204,6 +222,109 @@ bool X11Test::shows(int x, int y, uint32_t argb) const
             return false;
     }
     return true;
+}
+
+}  // namespace tolvaren::testing
+
+namespace tolvaren::testing {
+
+MenuUser::MenuUser(const std::vector<platform::MenuItem>& items, int perColumn)
+    : display(XOpenDisplay(nullptr)), layout(items, perColumn)
+{
+}
+
+MenuUser::~MenuUser()
+{
+    XCloseDisplay(display);
+}
+
+bool MenuUser::waitForMenu()
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+        if (findMenu() && keyboardHeld())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+void MenuUser::moveToItem(size_t index)
+{
+    const CRect& r = layout.itemRect(index);
+    moveTo(menu.x + r.left + r.width() / 2, menu.y + r.top + r.height() / 2);
+}
+
+void MenuUser::clickItem(size_t index)
+{
+    moveToItem(index);
+    click();
+}
+
+void MenuUser::moveTo(int rootX, int rootY)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+}
+
+void MenuUser::button(bool down)
+{
+    XTestFakeButtonEvent(display, 1, down, CurrentTime);
+    XSync(display, False);
+}
+
+void MenuUser::click()
+{
+    button(true);
+    button(false);
+}
+
+void MenuUser::tap(unsigned long keysym)
+{
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
+unsigned long MenuUser::pixel(int x, int y)
+{
+    XImage* image = XGetImage(display, menu.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    unsigned long value = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return value;
+}
+
+bool MenuUser::findMenu()
+{
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.override_redirect && attributes.map_state == IsViewable) {
+            menu = {children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+            found = true;
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+bool MenuUser::keyboardHeld()
+{
+    int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                               GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return result == AlreadyGrabbed;
 }
 
 }  // namespace tolvaren::testing

@@ -14,6 +14,7 @@
 
 #include "gui/XvfbServer.h"
 #include "gui/platform/Platform.h"
+#include "gui/platform/x11/MenuLayout.h"
 
 namespace tolvaren::testing {
 
@@ -50,6 +51,12 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The host's side: its connection, its error handler, its window.
+    void openHost();
+    // Pumps until the window in the host's is on the screen.
+    void waitUntilShown();
+    // Reads the input that has arrived, as the editor's idle does.
+    virtual void pump() { window->pumpEvents(); }
 
     // Input in window pixels, through the server as a user's.
     void moveTo(int x, int y);
@@ -57,7 +64,7 @@ protected:
     void click(int x, int y, unsigned number = 1);
     void key(unsigned long keysym, bool down);
     void tap(unsigned long keysym);
-    // Pumps the window until the recorder has at least count events (or two seconds pass).
+    // Pumps until the recorder has at least count events (or two seconds pass).
     bool pumpUntil(size_t count);
 
     // Takes what the window shows now; then whether a pixel of it shows argb, at the
@@ -65,6 +72,7 @@ protected:
     void readScreen();
     bool shows(int x, int y, uint32_t argb) const;
 
+    // The window in the host's: the one child of its window.
     Window ourWindow() const;
 
     static int hostErrorHandler(Display* display, XErrorEvent* error);
@@ -78,6 +86,38 @@ protected:
     EventRecorder recorder;
     std::unique_ptr<platform::PlatformWindow> window;
     XImage* readBack = nullptr;
+};
+
+// A user at the screen while a popup menu waits: a connection and a thread of its own.
+class MenuUser {
+public:
+    MenuUser(const std::vector<platform::MenuItem>& items, int perColumn);
+    ~MenuUser();
+    MenuUser(const MenuUser&) = delete;
+    MenuUser& operator=(const MenuUser&) = delete;
+
+    // Waits until a menu is on the screen and holds the keyboard (its grabs are in place).
+    bool waitForMenu();
+
+    void moveToItem(size_t index);
+    void clickItem(size_t index);
+    void moveTo(int rootX, int rootY);
+    void button(bool down);
+    void click();
+    void tap(unsigned long keysym);
+    // The menu's pixel at a point of its own, as the server shows it.
+    unsigned long pixel(int x, int y);
+
+    Display* display;
+    platform::MenuLayout layout;
+    struct {
+        Window window = None;
+        int x = 0, y = 0, width = 0, height = 0;
+    } menu;
+
+private:
+    bool findMenu();
+    bool keyboardHeld();
 };
 
 // Frame pixels that tell every channel and position apart.

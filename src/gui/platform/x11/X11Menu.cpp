@@ -8,78 +8,21 @@
 #include <cstdlib>
 #include <thread>
 
+#include "gui/platform/x11/MenuLayout.h"
 #include "gui/platform/x11/X11Surface.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kTextPaddingLeft = 10;
-constexpr int kTextPaddingRight = 18;
-constexpr int kMinimumColumnWidth = 90;
-constexpr int kAverageCharacterWidth = 7;
 // Pointer travel from where the menu opened that makes the opening click's release a choice
 // (press, drag onto an item, release).
 constexpr int kDragDistance = 4;
-
-constexpr uint32_t kBackground = 0xFFF4F4F4;
-constexpr uint32_t kBorder = 0xFF8A8A8A;
-constexpr uint32_t kRule = 0xFFCFCFCF;
-constexpr uint32_t kHighlight = 0xFF3D7DD8;
-
-int textWidth(const std::string& text)
-{
-    return static_cast<int>(text.size()) * kAverageCharacterWidth;
-}
 
 bool selectable(const std::vector<MenuItem>& items, int index)
 {
     return index >= 0 && static_cast<size_t>(index) < items.size() && !items[index].separator;
 }
-
-// The menu's pixels, drawn whole: a menu is small and redrawn only when the highlight moves.
-class MenuCanvas {
-public:
-    MenuCanvas(const MenuLayout& layout, const std::vector<MenuItem>& items)
-        : layout(layout),
-          items(items),
-          pixels(static_cast<size_t>(layout.width()) * layout.height())
-    {
-    }
-
-    PixelBuffer draw(int highlighted)
-    {
-        const int w = layout.width();
-        const int h = layout.height();
-        fill({0, 0, w, h}, kBorder);
-        fill({1, 1, w - 1, h - 1}, kBackground);
-        for (int x : layout.columnRules())
-            fill({x, 1, x + 1, h - 1}, kRule);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const CRect& r = layout.itemRect(i);
-            if (items[i].separator) {
-                int middle = r.top + r.height() / 2;
-                fill({r.left + 4, middle, r.right - 4, middle + 1}, kRule);
-            } else if (static_cast<int>(i) == highlighted) {
-                fill(r, kHighlight);
-            }
-        }
-        return {pixels.data(), w, h};
-    }
-
-private:
-    void fill(const CRect& area, uint32_t colour)
-    {
-        CRect visible = area.intersected({0, 0, layout.width(), layout.height()});
-        for (int y = visible.top; y < visible.bottom; ++y)
-            std::fill_n(pixels.begin() + static_cast<ptrdiff_t>(y) * layout.width() + visible.left,
-                        visible.width(), colour);
-    }
-
-    const MenuLayout& layout;
-    const std::vector<MenuItem>& items;
-    std::vector<uint32_t> pixels;
-};
 
 int stepHighlight(const std::vector<MenuItem>& items, int from, int step)
 {
@@ -107,46 +50,6 @@ bool grabSoon(Grab grab)
 }
 
 }  // namespace
-
-MenuLayout::MenuLayout(const std::vector<MenuItem>& items, int itemsPerColumn) : items(items)
-{
-    const size_t perColumn =
-        itemsPerColumn > 0 ? static_cast<size_t>(itemsPerColumn) : std::max<size_t>(items.size(), 1);
-    rects.resize(items.size());
-    int left = 1;
-    int bottom = 1;
-    for (size_t first = 0; first < items.size(); first += perColumn) {
-        const size_t end = std::min(items.size(), first + perColumn);
-        int columnWidth = kMinimumColumnWidth;
-        for (size_t i = first; i < end; ++i)
-            if (!items[i].separator)
-                columnWidth = std::max(columnWidth,
-                                       kTextPaddingLeft + textWidth(items[i].title) +
-                                           kTextPaddingRight);
-        if (first > 0) {
-            rules.push_back(left);
-            ++left;
-        }
-        int top = 1;
-        for (size_t i = first; i < end; ++i) {
-            int height = items[i].separator ? kSeparatorHeight : kItemHeight;
-            rects[i] = {left, top, left + columnWidth, top + height};
-            top += height;
-        }
-        bottom = std::max(bottom, top);
-        left += columnWidth;
-    }
-    totalWidth = left + 1;
-    totalHeight = bottom + 1;
-}
-
-int MenuLayout::itemAt(CPoint where) const
-{
-    for (size_t i = 0; i < rects.size(); ++i)
-        if (rects[i].pointInside(where))
-            return items[i].separator ? -1 : static_cast<int>(i);
-    return -1;
-}
 
 int runPopupMenu(Display* display, const MenuVisual& look, const std::vector<MenuItem>& items,
                  int itemsPerColumn, CPoint position,

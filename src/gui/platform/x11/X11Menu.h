@@ -11,31 +11,6 @@
 
 namespace platform {
 
-// Where each item of a menu lies, in menu pixels: columns side by side, each itemsPerColumn
-// items long (0: one column), a one-pixel border round them and a rule between columns.
-class MenuLayout {
-public:
-    static constexpr int kItemHeight = 19;
-    static constexpr int kSeparatorHeight = 7;
-
-    MenuLayout(const std::vector<MenuItem>& items, int itemsPerColumn);
-
-    int width() const { return totalWidth; }
-    int height() const { return totalHeight; }
-    const CRect& itemRect(size_t index) const { return rects[index]; }
-    // The item under a point, or -1 (also for a point on a separator or between columns).
-    int itemAt(CPoint where) const;
-    // The rules between columns, as x positions.
-    const std::vector<int>& columnRules() const { return rules; }
-
-private:
-    const std::vector<MenuItem>& items;
-    std::vector<CRect> rects;
-    std::vector<int> rules;
-    int totalWidth = 0;
-    int totalHeight = 0;
-};
-
 // What the menu's window is made of: the screen and visual of the window it opens from.
 struct MenuVisual {
     Screen* screen;
