@@ -1,0 +1,63 @@
+// The frame's window on an X server: a child of the host's window on a display connection of its
+// own, drawn from the frame's pixel buffer, its input read at the editor's idle.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "gui/platform/Platform.h"
+#include "gui/platform/x11/X11Menu.h"
+#include "gui/platform/x11/X11Surface.h"
+
+namespace platform {
+
+class X11Window : public PlatformWindow {
+public:
+    // Answers null when there is no display or the parent is not a window on it.
+    static std::unique_ptr<X11Window> create(Window parent, int width, int height,
+                                             PlatformEvents& events);
+    ~X11Window() override;
+
+    void present(const PixelBuffer& buffer, const CRect& area) override;
+    void pumpEvents() override;
+    void setMouseCapture(bool capture) override;
+    void setKeyboardFocus(bool focus) override;
+    int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) override;
+    void* nativeHandle() override;
+
+private:
+    X11Window(Display* display, int width, int height, PlatformEvents& events);
+    bool open(Window parentWindow);
+    void handleEvent(XEvent& event, CRect& exposed);
+    void handleButtonPress(const XButtonEvent& press);
+    void handleKeyPress(XKeyEvent& press);
+    void selectInput(bool keys);
+    void giveFocusBack();
+    void putArea(const CRect& area);
+
+    Display* display;
+    Window parent = None;
+    Window window = None;
+    int width;
+    int height;
+    PlatformEvents& events;
+
+    MenuVisual look{};
+    bool ownColormap = false;
+    GC gc = nullptr;
+    X11Surface surface;
+    PixelBuffer lastBuffer{nullptr, 0, 0};
+    // Set once the server reports our window gone (the host destroyed its own first).
+    bool destroyed = false;
+
+    bool mouseCaptured = false;
+    bool focusTaken = false;
+    // Where the keyboard was before we took it, to give it back.
+    Window focusBefore = None;
+
+    // The last press, to tell a double click.
+    Time lastPressTime = 0;
+    unsigned lastPressButton = 0;
+    CPoint lastPressWhere;
+};
+
+}  // namespace platform
