@@ -1,0 +1,357 @@
+#include "gui/platform/win32/Win32Window.h"
+
+#include "host/ModuleHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The test program stands in for the plug-in library that owns the window class.
+void* tolvaren::moduleHandle() { return GetModuleHandleW(nullptr); }
+
+namespace platform {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+std::string mouse(const char* kind, int x, int y, long buttons)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d,%d %#lx", kind, x, y, buttons);
+    return text;
+}
+
+std::string key(VstInt32 character, int virt, int modifier)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "key %#x virt %d mod %d", static_cast<unsigned>(character), virt,
+                  modifier);
+    return text;
+}
+
+// Every call the window makes, in order, as readable lines.
+class RecordingEvents : public PlatformEvents {
+public:
+    void platformMouseDown(CPoint where, long buttons) override { add(mouse("down", where.h, where.v, buttons)); }
+    void platformMouseMoved(CPoint where, long buttons) override { add(mouse("moved", where.h, where.v, buttons)); }
+    void platformMouseUp(CPoint where, long buttons) override { add(mouse("up", where.h, where.v, buttons)); }
+    void platformWheel(CPoint where, float distance, long buttons) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, " distance %.2f", distance);
+        add(mouse("wheel", where.h, where.v, buttons) + text);
+    }
+    bool platformKeyDown(const VstKeyCode& code) override
+    {
+        add(key(code.character, code.virt, code.modifier));
+        return true;
+    }
+    void platformFocusLost() override { add("focus lost"); }
+
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+private:
+    void add(std::string call) { calls.push_back(std::move(call)); }
+    std::vector<std::string> calls;
+};
+
+// Holds a modifier key down in this thread's keyboard state, which is what the window asks.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::initializer_list<int> keys)
+    {
+        GetKeyboardState(saved);
+        BYTE state[256];
+        std::copy(saved, saved + 256, state);
+        for (int key : keys)
+            state[key] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() { SetKeyboardState(saved); }
+
+private:
+    BYTE saved[256];
+};
+
+void pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+std::wstring classOf(HWND window)
+{
+    wchar_t name[128] = {};
+    GetClassNameW(window, name, 128);
+    return name;
+}
+
+bool classRegistered(const std::wstring& name)
+{
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    return GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &info);
+}
+
+class Win32WindowTest : public ::testing::Test {
+protected:
+    // One top-level window for the whole suite: under Wine without a window manager, hiding or
+    // destroying one waits two seconds for the X server. Each test's host window is its child.
+    static void SetUpTestSuite()
+    {
+        const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+        if (underWine && !std::getenv("DISPLAY"))
+            return;
+        topLevel = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                                   nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(topLevel);
+        pump();
+    }
+    static void TearDownTestSuite()
+    {
+        if (topLevel)
+            DestroyWindow(topLevel);
+        topLevel = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!topLevel)
+            GTEST_SKIP() << "Wine shows windows only on an X display";
+        parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, topLevel, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_TRUE(parent);
+        window = createPlatformWindow(parent, kWidth, kHeight, events);
+        ASSERT_TRUE(window);
+        child = static_cast<HWND>(window->nativeHandle());
+        pump();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        if (parent && IsWindow(parent))
+            DestroyWindow(parent);
+        pump();
+    }
+
+    static HWND topLevel;
+    // What the window shows, read from its device context as 0x00RRGGBB.
+    std::vector<uint32_t> screen()
+    {
+        UpdateWindow(child);
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = kWidth;
+        format.bmiHeader.biHeight = -kHeight;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP copy = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC copyDC = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(copyDC, copy);
+        HDC windowDC = GetDC(child);
+        BitBlt(copyDC, 0, 0, kWidth, kHeight, windowDC, 0, 0, SRCCOPY);
+        ReleaseDC(child, windowDC);
+        GdiFlush();
+        std::vector<uint32_t> shown(static_cast<const uint32_t*>(bits),
+                                    static_cast<const uint32_t*>(bits) + kWidth * kHeight);
+        for (uint32_t& pixel : shown)
+            pixel &= 0xFFFFFF;
+        SelectObject(copyDC, old);
+        DeleteDC(copyDC);
+        DeleteObject(copy);
+        return shown;
+    }
+
+    LRESULT send(UINT message, WPARAM wParam, int x, int y)
+    {
+        return SendMessageW(child, message, wParam, MAKELPARAM(x, y));
+    }
+
+    RecordingEvents events;
+    HWND parent = nullptr;
+    std::unique_ptr<PlatformWindow> window;
+    HWND child = nullptr;
+};
+
+HWND Win32WindowTest::topLevel = nullptr;
+
+TEST_F(Win32WindowTest, IsAVisibleChildOfTheHostWindowWithTheFrameSize)
+{
+    EXPECT_EQ(GetParent(child), parent);
+    const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+    EXPECT_TRUE((style & WS_CHILD) && (style & WS_VISIBLE));
+    RECT client;
+    GetClientRect(child, &client);
+    EXPECT_EQ(client.right, kWidth);
+    EXPECT_EQ(client.bottom, kHeight);
+    EXPECT_TRUE(GetClassLongPtrW(child, GCL_STYLE) & CS_DBLCLKS);
+}
+
+TEST_F(Win32WindowTest, NoWindowWithoutAUsableParentAndNoClassLeftBehind)
+{
+    const std::wstring name = classOf(child);
+    window.reset();
+    EXPECT_FALSE(classRegistered(name));
+
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    EXPECT_FALSE(createPlatformWindow(nullptr, kWidth, kHeight, events));
+    EXPECT_FALSE(createPlatformWindow(gone, kWidth, kHeight, events));
+    EXPECT_FALSE(createPlatformWindow(parent, 0, kHeight, events));
+    EXPECT_FALSE(classRegistered(name));
+}
+
+TEST_F(Win32WindowTest, ClassLivesAsLongAsAnyWindowOfIt)
+{
+    auto second = createPlatformWindow(parent, kWidth, kHeight, events);
+    ASSERT_TRUE(second);
+    const std::wstring name = classOf(child);
+    EXPECT_EQ(classOf(static_cast<HWND>(second->nativeHandle())), name);
+    window.reset();
+    EXPECT_TRUE(classRegistered(name));
+    second.reset();
+    EXPECT_FALSE(classRegistered(name));
+}
+
+TEST_F(Win32WindowTest, HostDestroyingItsWindowFirstLeavesACleanClose)
+{
+    const std::wstring name = classOf(child);
+    DestroyWindow(parent);
+    EXPECT_FALSE(IsWindow(child));
+
+    std::vector<uint32_t> frame(kWidth * kHeight, 0xFF123456);
+    window->present({frame.data(), kWidth, kHeight}, {0, 0, kWidth, kHeight});
+    window->setMouseCapture(true);
+    window->setKeyboardFocus(true);
+    EXPECT_EQ(window->popupMenu({{"Only", false}}, 0, {1, 1}), -1);
+    window.reset();
+    EXPECT_FALSE(classRegistered(name));
+    EXPECT_TRUE(events.take().empty());
+}
+
+TEST_F(Win32WindowTest, PresentShowsTheAreaOfTheBuffer)
+{
+    std::vector<uint32_t> frame(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            frame[y * kWidth + x] = 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | ((x + y) & 1 ? 0xC0 : 0x30);
+    window->present({frame.data(), kWidth, kHeight}, {0, 0, kWidth, kHeight});
+    std::vector<uint32_t> expected(frame);
+    for (uint32_t& pixel : expected)
+        pixel &= 0xFFFFFF;
+    ASSERT_EQ(screen(), expected);
+
+    // Only the area moves to the screen, even when the whole window repaints later.
+    const CRect area{10, 5, 30, 40};
+    std::fill(frame.begin(), frame.end(), 0xFF2040E0u);
+    window->present({frame.data(), kWidth, kHeight}, area);
+    InvalidateRect(child, nullptr, FALSE);
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            expected[y * kWidth + x] = 0x2040E0;
+    EXPECT_EQ(screen(), expected);
+
+    // Areas reaching past the window or the buffer are cut to both.
+    std::fill(frame.begin(), frame.end(), 0xFF00FF00u);
+    window->present({frame.data(), kWidth / 2, kHeight}, {-20, -20, kWidth + 20, kHeight + 20});
+    InvalidateRect(child, nullptr, FALSE);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth / 2; ++x)
+            expected[y * kWidth + x] = 0x00FF00;
+    EXPECT_EQ(screen(), expected);
+}
+
+TEST_F(Win32WindowTest, MouseMessagesArriveWithPositionAndFlags)
+{
+    struct Case {
+        UINT message;
+        WPARAM keys;
+        int x, y;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 10, 20, {mouse("down", 10, 20, kLButton | kShift)}},
+        {WM_MOUSEMOVE, MK_LBUTTON, -5, 70, {mouse("moved", -5, 70, kLButton)}},
+        {WM_MOUSEMOVE, 0, 3, 4, {}},
+        {WM_LBUTTONUP, 0, 11, 21, {mouse("up", 11, 21, kLButton)}},
+        {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, 1, 2, {mouse("down", 1, 2, kRButton | kControl)}},
+        {WM_MOUSEMOVE, MK_RBUTTON | MK_MBUTTON, 6, 7, {mouse("moved", 6, 7, kRButton | kMButton)}},
+        {WM_MBUTTONUP, MK_RBUTTON, 6, 7, {mouse("up", 6, 7, kMButton | kRButton)}},
+        {WM_RBUTTONUP, 0, 6, 7, {mouse("up", 6, 7, kRButton)}},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, 30, 31, {mouse("down", 30, 31, kLButton | kDoubleClick)}},
+        {WM_MBUTTONDOWN, MK_MBUTTON, 0, 0, {mouse("down", 0, 0, kMButton)}},
+    };
+    for (const Case& c : cases) {
+        send(c.message, c.keys, c.x, c.y);
+        EXPECT_EQ(events.take(), c.calls) << "message " << std::hex << c.message << " keys " << c.keys;
+    }
+
+    HeldKeys alt{VK_MENU};
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 2, 3);
+    EXPECT_EQ(events.take(), std::vector<std::string>{mouse("down", 2, 3, kLButton | kAlt)});
+}
+
+TEST_F(Win32WindowTest, WheelArrivesAtTheClientPositionInNotches)
+{
+    POINT onScreen{7, 9};
+    ClientToScreen(child, &onScreen);
+    SendMessageW(child, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-2 * WHEEL_DELTA)),
+                 MAKELPARAM(onScreen.x, onScreen.y));
+    SendMessageW(child, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), MAKELPARAM(onScreen.x, onScreen.y));
+    EXPECT_EQ(events.take(), (std::vector<std::string>{mouse("wheel", 7, 9, kShift) + " distance -2.00",
+                                                       mouse("wheel", 7, 9, 0) + " distance 0.50"}));
+}
+
+TEST_F(Win32WindowTest, MouseCaptureFollowsTheFrame)
+{
+    window->setMouseCapture(true);
+    EXPECT_EQ(GetCapture(), child);
+    window->setMouseCapture(false);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Win32WindowTest, RealClicksReachTheWindowAndTheSecondIsADoubleClick)
+{
+    POINT onScreen{12, 13};
+    ClientToScreen(child, &onScreen);
+    SetCursorPos(onScreen.x, onScreen.y);
+    pump();
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    INPUT release = press;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    INPUT clicks[] = {press, release, press, release};
+    ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
+    std::vector<std::string> seen;
+    for (int wait = 0; wait < 100 && seen.size() < 4; ++wait) {
+        Sleep(20);
+        pump();
+        for (std::string& call : events.take())
+            seen.push_back(std::move(call));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{mouse("down", 12, 13, kLButton), mouse("up", 12, 13, kLButton),
+                                              mouse("down", 12, 13, kLButton | kDoubleClick),
+                                              mouse("up", 12, 13, kLButton)}));
+}
+
+}  // namespace
+}  // namespace platform
