@@ -40,6 +40,7 @@ template <typename Sample>
 void Plugin::processBlock(Sample** outputs, VstInt32 sampleFrames)
 {
     ScopedFlushDenormals flushDenormals;
+    performRequestedReset();
     updateEngine();
     // A host that processes before resuming still gets sound rather than a crash.
     if (!depthSmoother)
