@@ -102,9 +102,9 @@ void Plugin::selectProgram(VstInt32 index, bool inAudioCallback)
     updateDisplay();
 }
 
-void Plugin::nextProgram() { setProgram(curProgram + 1); }
+void Plugin::nextProgram() { setProgram(relaxedLoad(curProgram) + 1); }
 
-void Plugin::previousProgram() { setProgram(curProgram - 1); }
+void Plugin::previousProgram() { setProgram(relaxedLoad(curProgram) - 1); }
 
 void Plugin::setProgramName(char* name)
 {

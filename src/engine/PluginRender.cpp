@@ -16,7 +16,7 @@ void Plugin::activate()
 {
     depthSmoother = Smoother::forSampleRate(sampleRate);
     volumeSmoother = Smoother::forSampleRate(sampleRate);
-    setProgram(curProgram);
+    setProgram(relaxedLoad(curProgram));
 }
 
 void Plugin::deactivate()
