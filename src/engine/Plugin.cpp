@@ -28,7 +28,7 @@ Plugin::Plugin(audioMasterCallback audioMaster, const int16_t* waveformTable)
 
 double Plugin::engineValue(int index) const
 {
-    float value = programs[curProgram].params[index];
+    float value = relaxedLoad(currentProgram().params[index]);
     if (!std::isfinite(value))
         value = kEmptyProgram.params[index];
     return value < 0.0f ? 0.0 : value > 1.0f ? 1.0 : value;
@@ -37,7 +37,7 @@ double Plugin::engineValue(int index) const
 void Plugin::setParameter(VstInt32 index, float value)
 {
     if (isParameterIndex(index)) {
-        programs[curProgram].params[index] = value;
+        relaxedStore(currentProgram().params[index], value);
         return;
     }
     switch (index) {
@@ -66,7 +66,7 @@ void Plugin::setParameter(VstInt32 index, float value)
 
 float Plugin::getParameter(VstInt32 index)
 {
-    return isParameterIndex(index) ? programs[curProgram].params[index] : 0.0f;
+    return isParameterIndex(index) ? relaxedLoad(currentProgram().params[index]) : 0.0f;
 }
 
 bool Plugin::canParameterBeAutomated(VstInt32 index) { return isParameterIndex(index); }
@@ -85,29 +85,35 @@ void Plugin::getParameterDisplay(VstInt32 index, char* text)
         kParameters[index].format(static_cast<float>(engineValue(index)), text);
 }
 
-void Plugin::setProgram(VstInt32 index)
+void Plugin::setProgram(VstInt32 index) { selectProgram(index, false); }
+
+void Plugin::selectProgram(VstInt32 index, bool inAudioCallback)
 {
     if (index > kNumPrograms - 1)
         index = 0;
     if (index < 0)
         index = kNumPrograms - 1;
-    curProgram = index;
-    resetEngine();
+    AudioEffect::setProgram(index);
+    // Notes queued in the same event list as a program change play with the new program.
+    if (inAudioCallback)
+        resetAllButPendingEvents();
+    else
+        requestReset();
     updateDisplay();
 }
 
-void Plugin::nextProgram() { setProgram(curProgram + 1); }
+void Plugin::nextProgram() { setProgram(relaxedLoad(curProgram) + 1); }
 
-void Plugin::previousProgram() { setProgram(curProgram - 1); }
+void Plugin::previousProgram() { setProgram(relaxedLoad(curProgram) - 1); }
 
 void Plugin::setProgramName(char* name)
 {
-    copyText(programs[curProgram].name, name, kProgramNameLength);
+    copyText(currentProgram().name, name, kProgramNameLength);
 }
 
 void Plugin::getProgramName(char* name)
 {
-    copyText(name, programs[curProgram].name, kProgramNameLength);
+    copyText(name, currentProgram().name, kProgramNameLength);
 }
 
 bool Plugin::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)

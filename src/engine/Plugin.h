@@ -1,6 +1,7 @@
 // The instrument: one instance's engine, bank and identity on top of the plug-in base.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,6 +73,15 @@ private:
     template <int Count>
     void renderVoices(int first, int frames);
     void cullSilentVoices();
+    // A program change from inside the audio callback resets at once; any other waits for the
+    // audio thread while the host may be processing.
+    void selectProgram(VstInt32 index, bool inAudioCallback);
+    void requestReset();
+    void performRequestedReset();
+    // Everything resetEngine clears except the queued note events.
+    void resetAllButPendingEvents();
+    Program& currentProgram() { return programs[relaxedLoad(curProgram)]; }
+    const Program& currentProgram() const { return programs[relaxedLoad(curProgram)]; }
     void startVoice(int note, int velocity);
     void releaseNote(int note);
     void applyController(int number, int value);
@@ -93,6 +103,8 @@ private:
     int combMask;
     std::optional<Smoother> depthSmoother;
     std::optional<Smoother> volumeSmoother;
+    // Set by a thread outside the audio callback; the audio thread resets before its next block.
+    std::atomic<bool> resetRequested{false};
 
     int sustainPedal;
     int activeVoices;

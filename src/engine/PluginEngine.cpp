@@ -9,9 +9,14 @@ namespace tolvaren {
 
 void Plugin::resetEngine()
 {
+    pendingEvents[0] = kEndOfEvents;
+    resetAllButPendingEvents();
+}
+
+void Plugin::resetAllButPendingEvents()
+{
     trebleControl = 160;
     channelVolume = 0.2;
-    pendingEvents[0] = kEndOfEvents;
     sustainPedal = activeVoices = polyphony = combPos = combMask = hardnessOffset = 0;
     stereoDepth = stereoWidth = stereoTrim = fineTune = randomDetune = stretchTune = 0;
     velocityTreble = velocityHardness = velocitySensitivity = outputVolume = inverseSampleRate = 0;
@@ -26,9 +31,25 @@ void Plugin::resetEngine()
         volumeSmoother->firstRun = true;
 }
 
+void Plugin::requestReset()
+{
+    // A reset from here could rewrite voices, events and the delay line under a block being
+    // rendered, so while the host may be processing the audio thread does it between blocks.
+    if (isProcessing())
+        resetRequested.store(true, std::memory_order_release);
+    else
+        resetEngine();
+}
+
+void Plugin::performRequestedReset()
+{
+    if (resetRequested.exchange(false, std::memory_order_acquire))
+        resetAllButPendingEvents();
+}
+
 bool Plugin::programLoaded()
 {
-    resetEngine();
+    requestReset();
     return true;
 }
 

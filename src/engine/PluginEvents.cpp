@@ -28,6 +28,7 @@ void Plugin::appendEvent(int slot, int frame, int note, int velocity)
 
 VstInt32 Plugin::processEvents(VstEvents* events)
 {
+    performRequestedReset();
     int slot = 0;
     for (int i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = events->events[i];
@@ -56,7 +57,7 @@ VstInt32 Plugin::processEvents(VstEvents* events)
             break;
         case 0xC0:
             if (data1 < kNumPrograms)
-                setProgram(data1);
+                selectProgram(data1, true);
             break;
         default:
             break;

@@ -16,7 +16,7 @@ void Plugin::activate()
 {
     depthSmoother = Smoother::forSampleRate(sampleRate);
     volumeSmoother = Smoother::forSampleRate(sampleRate);
-    setProgram(curProgram);
+    setProgram(relaxedLoad(curProgram));
 }
 
 void Plugin::deactivate()
@@ -40,6 +40,7 @@ template <typename Sample>
 void Plugin::processBlock(Sample** outputs, VstInt32 sampleFrames)
 {
     ScopedFlushDenormals flushDenormals;
+    performRequestedReset();
     updateEngine();
     // A host that processes before resuming still gets sound rather than a crash.
     if (!depthSmoother)

@@ -2,6 +2,7 @@
 // and the basic opcodes 0 to 24.
 #pragma once
 
+#include "host/RelaxedAtomic.h"
 #include "host/VstInterface.h"
 
 class AEffEditor;
@@ -28,8 +29,9 @@ public:
     virtual float getParameter(VstInt32) { return 0; }
     virtual void setParameterAutomated(VstInt32 index, float value);
 
-    virtual VstInt32 getProgram() { return curProgram; }
-    virtual void setProgram(VstInt32 program) { curProgram = program; }
+    // The program may change on the audio thread while a host thread asks for it.
+    virtual VstInt32 getProgram() { return relaxedLoad(curProgram); }
+    virtual void setProgram(VstInt32 program) { relaxedStore(curProgram, program); }
     virtual void setProgramName(char*) {}
     virtual void getProgramName(char* name) { *name = 0; }
 

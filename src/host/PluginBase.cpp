@@ -46,10 +46,12 @@ void PluginBase::resume()
     resumed = true;
     if (!tracktionHost)
         activate();
+    processing.store(true, std::memory_order_release);
 }
 
 void PluginBase::suspend()
 {
+    processing.store(false, std::memory_order_release);
     if (!tracktionHost && resumed)
         deactivate();
 }

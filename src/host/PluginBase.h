@@ -1,6 +1,8 @@
 // The maker's layer: when the engine starts and stops, and who the plug-in says it is.
 #pragma once
 
+#include <atomic>
+
 #include "host/AudioEffectX.h"
 
 class PluginBase : public AudioEffectX {
@@ -22,7 +24,13 @@ public:
     virtual bool programLoaded() { return false; }
     virtual bool isTracktionHost();
 
+    // Between resume and suspend, the only time the host may be processing; any thread may ask.
+    bool isProcessing() const { return processing.load(std::memory_order_acquire); }
+
 protected:
     VstInt32 tracktionHost = 0;
     bool resumed = false;
+
+private:
+    std::atomic<bool> processing{false};
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace tolvaren {
 
@@ -11,7 +12,11 @@ void writeProgramLine(const Program& program, std::ostream& stream)
 {
     for (float value : program.params)
         stream << formatValue(value) << ' ';
-    stream.write(program.name, strnlen(program.name, kProgramNameLength));
+    // A line break in a name would end the line early and shift every later program of a bank
+    // by one at reload, so no control character reaches the file.
+    const size_t length = strnlen(program.name, kProgramNameLength);
+    std::transform(program.name, program.name + length, std::ostreambuf_iterator<char>(stream),
+                   [](char c) { return static_cast<unsigned char>(c) < ' ' ? ' ' : c; });
     stream << '\n';
 }
 

@@ -8,7 +8,8 @@
 
 namespace tolvaren {
 
-// Writes the 13 values, each followed by one space, then the name and a line break.
+// Writes the 13 values, each followed by one space, then the name and a line break. Control
+// characters in the name are written as spaces.
 void writeProgramLine(const Program& program, std::ostream& stream);
 
 // Takes a line without its line end. A line of at least 13 space-separated tokens overwrites

@@ -97,6 +97,27 @@ TEST(EventIntake, ProgramChangesSelectAtOnceAndIgnoreNumbersAbove98)
     EXPECT_EQ(f.plugin().getProgram(), 98);
 }
 
+TEST(EventIntake, ProgramChangeSilencesWhatSoundsButPlaysTheNotesQueuedAroundIt)
+{
+    EngineFixture f;
+    Plugin& p = f.plugin();
+    f.send({{0, 0x90, 50, 100}});
+    f.render(64);
+    // Program 1 has no stereo width, so its voices have equal gains; program 0's do not.
+    f.send({{10, 0x90, 69, 100}, {0, 0xC0, 1, 0}, {20, 0x90, 72, 100}});
+    EXPECT_EQ(p.getProgram(), 1);
+    EXPECT_EQ(I::activeVoices(p), 0);
+    f.render(64);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(f.left[i], 0.0f) << "the old voice and its echo are gone; sample " << i;
+    EXPECT_NE(f.left[10], 0.0f);
+    ASSERT_EQ(I::activeVoices(p), 2);
+    for (int v = 0; v < 2; ++v) {
+        EXPECT_EQ(I::voices(p)[v].note, v == 0 ? 69 : 72);
+        EXPECT_EQ(I::voices(p)[v].gainLeft, I::voices(p)[v].gainRight);
+    }
+}
+
 TEST(NoteOff, ReleaseKeyHeldAndTopKeys)
 {
     EngineFixture f;

@@ -1,6 +1,8 @@
 // Block rendering: onsets, the delay line, culling, smoothing and the two sample types.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/EngineFixture.h"
 
 namespace tolvaren {
@@ -118,18 +120,56 @@ TEST(Rendering, SmootherCoefficientsAndNoRampAfterAReset)
     EXPECT_EQ(I::volumeSmoother(f.plugin()).value, 0.25);
 }
 
-TEST(Rendering, ProgramSelectionSilencesAtOnce)
+TEST(Rendering, ProgramSelectionAndProgramLoadSilenceTheNextBlock)
 {
     EngineFixture f;
     f.send({{0, 0x90, 60, 100}, {0, 0x90, 64, 100}});
     f.render(200);
     dispatch(f.record(), effSetProgram, 0, 1);
-    EXPECT_EQ(f.plugin().getActiveVoices(), 0);
     f.render(64);
     for (float sample : f.left)
         ASSERT_EQ(sample, 0.0f);
-    EXPECT_EQ(dispatch(f.record(), effEndSetProgram), 1);
     EXPECT_EQ(f.plugin().getActiveVoices(), 0);
+
+    f.send({{0, 0x90, 60, 100}});
+    f.render(64);
+    EXPECT_EQ(dispatch(f.record(), effEndSetProgram), 1);
+    f.render(64);
+    for (float sample : f.left)
+        ASSERT_EQ(sample, 0.0f);
+    EXPECT_EQ(f.plugin().getActiveVoices(), 0);
+}
+
+// The host may select from another thread at any moment of a block, so nothing the renderer
+// uses may change until the audio thread resets at the start of its next one.
+TEST(Rendering, ProgramSelectionWhileProcessingWaitsForTheNextBlock)
+{
+    EngineFixture f;
+    Plugin& p = f.plugin();
+    f.send({{0, 0x90, 60, 100}});
+    f.render(64);
+    const Voice sounding = I::voices(p)[0];
+    f.send({{8, 0x90, 64, 100}});
+    dispatch(f.record(), effSetProgram, 0, 1);
+    EXPECT_EQ(p.getProgram(), 1);
+    EXPECT_EQ(I::activeVoices(p), 1);
+    EXPECT_EQ(std::memcmp(&I::voices(p)[0], &sounding, sizeof(Voice)), 0);
+    EXPECT_EQ(I::pendingEvents(p)[0], 8);
+
+    // The queued note still plays, with the new program; program 1 has no stereo width.
+    f.render(64);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(f.left[i], 0.0f) << i;
+    ASSERT_EQ(I::activeVoices(p), 1);
+    EXPECT_EQ(I::voices(p)[0].note, 64);
+    EXPECT_EQ(I::voices(p)[0].gainLeft, I::voices(p)[0].gainRight);
+
+    // Suspended, nothing renders, so the reset happens at once.
+    dispatch(f.record(), effMainsChanged, 0, 0);
+    p.updateEngine();
+    p.noteOn(60, 100);
+    dispatch(f.record(), effSetProgram, 0, 2);
+    EXPECT_EQ(I::activeVoices(p), 0);
 }
 
 TEST(Rendering, FloatAndDoubleAgree)

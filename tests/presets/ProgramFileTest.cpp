@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -96,6 +97,22 @@ TEST_P(ProgramFileWriter, RoundTripsTheFactoryBankByteAndValueExactly)
     }
 }
 
+TEST_P(ProgramFileWriter, ANameWithALineBreakKeepsEveryLaterProgramInItsPlace)
+{
+    Program bank[kNumPrograms];
+    fillFreshBank(bank);
+    std::strcpy(bank[3].name, "Dance\r\nPiano\n");
+    const auto file = folder / "break.qvb";
+    ASSERT_TRUE(writeBankFile(file, bank));
+
+    Program loaded[kNumPrograms];
+    ASSERT_EQ(readBankFile(file, loaded), ReadOutcome::Read);
+    EXPECT_STREQ(loaded[3].name, "Dance  Piano");
+    fillFreshBank(bank);
+    for (int i = 4; i < kNumPrograms; ++i)
+        ASSERT_TRUE(sameProgram(loaded[i], bank[i])) << "program " << i;
+}
+
 // Any float comes back as its six-digit rounding, and from then on unchanged; a value that
 // has at most six significant digits comes back exactly.
 TEST_P(ProgramFileWriter, RoundTripsRandomBanks)
@@ -106,6 +123,7 @@ TEST_P(ProgramFileWriter, RoundTripsRandomBanks)
         nameLength(0, kProgramNameLength);
     for (int round = 0; round < 20; ++round) {
         Program bank[kNumPrograms], sixDigitBank[kNumPrograms];
+        std::string readBackNames[kNumPrograms];
         for (int p = 0; p < kNumPrograms; ++p) {
             for (int i = 0; i < kNumParams; ++i) {
                 uint32_t pattern = bits(random) & 0xBF7FFFFFu;  // finite: never the top exponent
@@ -113,29 +131,35 @@ TEST_P(ProgramFileWriter, RoundTripsRandomBanks)
                 sixDigitBank[p].params[i] = std::stof(std::to_string(sixDigits(random)) + "e" +
                                                       std::to_string(exponent(random)));
             }
+            // Control characters, line breaks included, come back as spaces; a final one would
+            // be a final space, which the format loses.
             std::string name;
             for (int n = nameLength(random); int(name.size()) < n;)
-                if (char c = char(nameByte(random)); c != '\n')
-                    name += c;
-            while (!name.empty() && (name.back() == ' ' || name.back() == '\r'))
+                name += char(nameByte(random));
+            while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ')
                 name.pop_back();
             std::memset(bank[p].name, 0, sizeof bank[p].name);
             std::strcpy(bank[p].name, name.c_str());
             std::memcpy(sixDigitBank[p].name, bank[p].name, sizeof bank[p].name);
+            std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+            readBackNames[p] = name;
         }
 
         const auto file = folder / "random.qvb";
         Program loaded[kNumPrograms];
         ASSERT_TRUE(writeBankFile(file, sixDigitBank));
         ASSERT_EQ(readBankFile(file, loaded), ReadOutcome::Read);
-        for (int p = 0; p < kNumPrograms; ++p)
-            ASSERT_TRUE(sameProgram(loaded[p], sixDigitBank[p])) << "program " << p;
+        for (int p = 0; p < kNumPrograms; ++p) {
+            ASSERT_EQ(std::memcmp(loaded[p].params, sixDigitBank[p].params, sizeof loaded[p].params), 0)
+                << "program " << p;
+            ASSERT_EQ(loaded[p].name, readBackNames[p]) << "program " << p;
+        }
 
         ASSERT_TRUE(writeBankFile(file, bank));
         const std::string firstBytes = readBytes(file);
         ASSERT_EQ(readBankFile(file, loaded), ReadOutcome::Read);
         for (int p = 0; p < kNumPrograms; ++p)
-            ASSERT_STREQ(loaded[p].name, bank[p].name);
+            ASSERT_EQ(loaded[p].name, readBackNames[p]) << "program " << p;
         ASSERT_TRUE(writeBankFile(file, loaded));
         ASSERT_EQ(readBytes(file), firstBytes);
     }

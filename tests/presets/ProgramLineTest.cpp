@@ -35,6 +35,12 @@ TEST_P(ProgramLineWriter, WritesValuesEachFollowedByASpaceThenTheName)
               "1e-005 1.23457e+006 -0.25 0 0 0 0 0 0 0 0 0 0 \n");
 }
 
+TEST_P(ProgramLineWriter, WritesControlCharactersOfTheNameAsSpaces)
+{
+    EXPECT_EQ(lineOf(makeProgram("Two\nLines\r\n\t\x01\x1F\x7F\xE9", {})),
+              "0 0 0 0 0 0 0 0 0 0 0 0 0 Two Lines     \x7F\xE9\n");
+}
+
 TOLVAREN_IN_BOTH_LOCALES(ProgramLineWriter);
 
 class ProgramLineReader : public testing::LocaleTest {};
