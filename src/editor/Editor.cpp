@@ -198,6 +198,4 @@ void Editor::saveBank() { tolvaren::saveBank(plugin.getPrograms(), systemWindow,
 
 bool Editor::loadBank() { return tolvaren::loadBank(plugin.getPrograms(), systemWindow, *commandDialogs); }
 
-PluginEditor* createEditor(Plugin& plugin) { return new Editor(plugin); }
-
 }  // namespace tolvaren

@@ -5,6 +5,7 @@
 
 #include "engine/Bank.h"
 #include "engine/Parameters.h"
+#include "engine/PluginEditor.h"
 #include "host/PluginIdentity.h"
 #include "host/TextCopy.h"
 
@@ -22,8 +23,8 @@ Plugin::Plugin(audioMasterCallback audioMaster, const int16_t* waveformTable)
     cEffect.numInputs = 0;
     cEffect.uniqueID = identity::uniqueId;
     cEffect.flags |= effFlagsIsSynth | effFlagsCanReplacing | effFlagsCanDoubleReplacing;
-    // Hosts offer a window only to a plug-in that says it has one.
-    setEditor(editor);
+    // The editor registers itself as this instance's window, which sets the editor flag.
+    pluginEditor = createEditor(*this);
 }
 
 double Plugin::engineValue(int index) const
@@ -36,11 +37,28 @@ double Plugin::engineValue(int index) const
 
 void Plugin::setParameter(VstInt32 index, float value)
 {
-    if (isParameterIndex(index)) {
+    if (isParameterIndex(index))
         relaxedStore(currentProgram().params[index], value);
-        return;
+    else
+        runEditorCommand(index, value);
+    // The window follows every change: automation, program steps, names and loaded files.
+    if (pluginEditor) {
+        const Program& shown = currentProgram();
+        for (int i = 0; i < kNumParams; ++i)
+            pluginEditor->setParameter(i, relaxedLoad(shown.params[i]));
     }
+}
+
+void Plugin::runEditorCommand(VstInt32 index, float value)
+{
     switch (index) {
+    case kParamProgramName:
+        // Without an open window there is no field to take a name from; the name stays.
+        if (const char* text = pluginEditor ? pluginEditor->getProgramNameText() : nullptr) {
+            copyText(currentProgram().name, text, kProgramNameLength);
+            updateDisplay();
+        }
+        break;
     case kParamNextProgram:
         if (value != 0)
             nextProgram();
@@ -49,17 +67,41 @@ void Plugin::setParameter(VstInt32 index, float value)
         if (value != 0)
             previousProgram();
         break;
-    case kParamMenu: {
-        // The menu reports the chosen entry's index; entries 0 to 3 are the editor's file
-        // commands, entry 4 a separator, and the programs follow from entry 5.
-        if (!(value > -2147483648.0f && value < 2147483648.0f))
-            break;
-        long long entry = static_cast<long long>(value);
-        if (entry < 0 || entry > 3)
-            setProgram(static_cast<VstInt32>(std::clamp<long long>(entry - 5, -1, kNumPrograms)));
+    case kParamMenu:
+        runMenuEntry(value);
+        break;
+    default:
         break;
     }
+}
+
+void Plugin::runMenuEntry(float value)
+{
+    // The menu reports the chosen entry's index: the four file commands, a separator, and the
+    // programs from entry 5.
+    if (!(value > -2147483648.0f && value < 2147483648.0f))
+        return;
+    long long entry = static_cast<long long>(value);
+    int current = relaxedLoad(curProgram);
+    switch (entry) {
+    case 0:
+        if (pluginEditor)
+            pluginEditor->savePreset(current);
+        break;
+    case 1:
+        if (pluginEditor && pluginEditor->loadPreset(current))
+            setProgram(current);
+        break;
+    case 2:
+        if (pluginEditor)
+            pluginEditor->saveBank();
+        break;
+    case 3:
+        if (pluginEditor && pluginEditor->loadBank())
+            setProgram(0);
+        break;
     default:
+        setProgram(static_cast<VstInt32>(std::clamp<long long>(entry - 5, -1, kNumPrograms)));
         break;
     }
 }

@@ -15,6 +15,8 @@
 
 namespace tolvaren {
 
+class PluginEditor;
+
 // The delay line's room: 128 samples are used at ordinary rates, 256 above 64 kHz.
 constexpr int kCombSlots = 256;
 // Voices are rendered one after another over this many samples, then mixed in voice order.
@@ -68,6 +70,9 @@ private:
     template <typename Sample>
     void mixChunk(Sample* left, Sample* right, int voiceCount, int frames);
     bool mixMayLeaveRange(int voiceCount) const;
+    // The commands that the editor's controls send through the pseudo-parameters.
+    void runEditorCommand(VstInt32 index, float value);
+    void runMenuEntry(float value);
     // Renders voices first to first + Count - 1 over a chunk, interleaved so that their
     // independent recursions overlap in the processor, and notes each one's peak.
     template <int Count>
@@ -90,6 +95,8 @@ private:
     double engineValue(int index) const;
 
     const int16_t* waveform;
+    // The window's face for the plug-in (the base class owns and deletes it); null without one.
+    PluginEditor* pluginEditor = nullptr;
     std::unique_ptr<Program[]> programs;
 
     Voice voices[kMaxVoices];

@@ -58,8 +58,8 @@ TEST_F(HostDispatcher, RecordShowsTheInstrument)
     EXPECT_EQ(effect->numParams, 13);
     EXPECT_EQ(effect->numInputs, 0);
     EXPECT_EQ(effect->numOutputs, 2);
-    // The editor flag joins these once the instrument has a window.
-    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsIsSynth | effFlagsCanDoubleReplacing);
+    EXPECT_EQ(effect->flags,
+              effFlagsHasEditor | effFlagsCanReplacing | effFlagsIsSynth | effFlagsCanDoubleReplacing);
     EXPECT_EQ(effect->uniqueID, 0x2D535E32);
     EXPECT_EQ(effect->version, 1);
     EXPECT_EQ(effect->initialDelay, 0);
@@ -101,13 +101,14 @@ TEST_F(HostDispatcher, FixedAnswers)
         {effEndSetProgram, 0, 0, 1},
         {effSetProcessPrecision, 0, 1, 0},
         {effGetNumMidiInputChannels, 0, 0, 0},
-        // Without an editor, the editor opcodes answer 0.
+        // With the window closed the editor uses no key and has nothing to do; it takes the
+        // knob mode, and a rectangle needs a place to go.
         {effEditGetRect, 0, 0, 0},
         {effEditClose, 0, 0, 0},
         {effEditIdle, 0, 0, 0},
         {effEditKeyDown, 'a', 0, 0},
         {effEditKeyUp, 'a', 0, 0},
-        {effSetEditKnobMode, 0, 2, 0},
+        {effSetEditKnobMode, 0, 2, 1},
         // Deprecated and unknown opcodes.
         {28, 0, 0, 0}, {30, 0, 0, 0}, {31, 0, 0, 0}, {32, 0, 0, 0}, {36, 0, 0, 0},
         {37, 0, 0, 0}, {43, 0, 0, 0}, {46, 0, 0, 0}, {53, 0, 0, 0}, {54, 0, 0, 0},
