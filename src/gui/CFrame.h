@@ -32,6 +32,11 @@ public:
     void removeView(CView* view, bool release = true);
     bool isChild(const CView* view) const;
     int getNbViews() const { return static_cast<int>(views.size()); }
+    // The views from the bottom up; null past the last.
+    CView* getView(int index) const
+    {
+        return index >= 0 && index < getNbViews() ? views[static_cast<size_t>(index)] : nullptr;
+    }
 
     // A view over everything that alone gets the mouse; false when another is already shown.
     bool setModalView(CView* view);

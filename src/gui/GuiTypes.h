@@ -9,8 +9,8 @@ struct CPoint {
     CCoord h = 0;
     CCoord v = 0;
 
-    CPoint() = default;
-    CPoint(CCoord h, CCoord v) : h(h), v(v) {}
+    constexpr CPoint() = default;
+    constexpr CPoint(CCoord h, CCoord v) : h(h), v(v) {}
     bool operator==(const CPoint& other) const { return h == other.h && v == other.v; }
     bool operator!=(const CPoint& other) const { return !(*this == other); }
 };

@@ -48,6 +48,7 @@ public:
 
     // Called by the editor's constructor: the instance owns it from then on.
     void setEditor(AEffEditor* newEditor);
+    AEffEditor* getEditor() const { return editor; }
 
 protected:
     // Every host request goes through here; a missing callback answers 0.

@@ -22,7 +22,6 @@ public:
         if (editor)
             editor->idle();
     }
-    AEffEditor* getEditor() { return editor; }
     int masterIdles = 0;
 };
 
