@@ -2,6 +2,8 @@
 // whole window drawn), closing it, and an idle with nothing to do.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "gui/platform/headless/HeadlessWindow.h"
 #include "host/AudioEffect.h"
 #include "host/PluginFactory.h"
@@ -25,29 +27,28 @@ struct Instance {
     }
 };
 
-void openWindow(benchmark::State& state)
+// Times one step of each open-close cycle by hand, so that the other step costs no
+// benchmark time.
+template <bool TimeTheOpening>
+void openAndClose(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     Instance instance;
     for (auto _ : state) {
+        auto start = Clock::now();
         instance.call(effEditOpen, &instance.parent);
         instance.call(effEditIdle);
-        state.PauseTiming();
+        auto opened = Clock::now();
         instance.call(effEditClose);
-        state.ResumeTiming();
+        auto closed = Clock::now();
+        std::chrono::duration<double> step = TimeTheOpening ? opened - start : closed - opened;
+        state.SetIterationTime(step.count());
     }
 }
 
-void closeWindow(benchmark::State& state)
-{
-    Instance instance;
-    for (auto _ : state) {
-        state.PauseTiming();
-        instance.call(effEditOpen, &instance.parent);
-        instance.call(effEditIdle);
-        state.ResumeTiming();
-        instance.call(effEditClose);
-    }
-}
+void openWindow(benchmark::State& state) { openAndClose<true>(state); }
+
+void closeWindow(benchmark::State& state) { openAndClose<false>(state); }
 
 void idleWithNothingChanged(benchmark::State& state)
 {
@@ -64,7 +65,7 @@ void idleWithNothingChanged(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(openWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(closeWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(openWindow)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(closeWindow)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(idleWithNothingChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
