@@ -36,8 +36,8 @@ void fill(CDrawContext& context, const CRect& area, const CColor& colour)
 
 MenuLayout::MenuLayout(const std::vector<MenuItem>& items, int itemsPerColumn) : items(items)
 {
-    const size_t perColumn =
-        itemsPerColumn > 0 ? static_cast<size_t>(itemsPerColumn) : std::max<size_t>(items.size(), 1);
+    const size_t perColumn = itemsPerColumn > 0 ? static_cast<size_t>(itemsPerColumn)
+                                                : std::max<size_t>(items.size(), 1);
     rects.resize(items.size());
     int left = 1;
     int bottom = 1;

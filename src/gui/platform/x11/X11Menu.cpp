@@ -160,7 +160,8 @@ int runPopupMenu(Display* display, const MenuVisual& look, const std::vector<Men
         }
         case ButtonRelease: {
             int under = layout.itemAt({event.xbutton.x, event.xbutton.y});
-            if (event.xbutton.button <= 3 && (pressedInside || dragged) && selectable(items, under)) {
+            bool choosing = event.xbutton.button <= 3 && (pressedInside || dragged);
+            if (choosing && selectable(items, under)) {
                 result = under;
                 running = false;
             }
