@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix
   wine wine64 xvfb xauth
-  libx11-dev libxkbcommon-dev libxtst-dev
+  libx11-dev libxkbcommon-dev libxtst-dev libstb-dev
   libsndfile1-dev
   python3-cairo python3-fonttools fonts-liberation2
   locales
