@@ -45,6 +45,8 @@ def factory():
         text = f.read()
     body = text[text.index("kFactoryPrograms"):]
     found = re.findall(r"\{\{([^}]*)\},\s*\"([^\"]*)\"\}", body)
+    if not found or any(len(values.split(",")) != len(PARAMETERS) for values, _ in found):
+        raise ValueError(f"the factory programs in {BANK_SOURCE} are not in the form expected")
     return [Program(name, tuple(float(v.rstrip("f")) for v in values.split(","))) for values, name in found]
 
 
