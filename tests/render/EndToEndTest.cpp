@@ -110,7 +110,7 @@ TEST(EndToEnd, FloatAndDoubleProcessingAgree)
     }
 }
 
-TEST(EndToEnd, TheDemoUsesTheRangeWithoutClippingInEveryFactoryProgram)
+TEST(EndToEnd, TheDemoStaysBelowMinusOneDecibelInEveryFactoryProgram)
 {
     const MidiSequence demo = render::demoPiece();
     for (int program = 1; program <= 8; ++program) {
@@ -120,8 +120,9 @@ TEST(EndToEnd, TheDemoUsesTheRangeWithoutClippingInEveryFactoryProgram)
         render::LevelMeter levels;
         levels.add(take.left.data(), take.left.size());
         levels.add(take.right.data(), take.right.size());
-        EXPECT_EQ(levels.clippedSamples(), 0u) << "program " << program;
-        // Programs with a flat velocity curve play the loud passages only a little louder.
-        EXPECT_GT(levels.peakDb(), -14) << "program " << program;
+        EXPECT_LE(levels.peakDb(), -1.0) << "program " << program;
+        // Programs with a flat velocity curve play the loud passages only a little louder; the
+        // recordings leave room for ten-note chords at full velocity in every program.
+        EXPECT_GT(levels.peakDb(), -26) << "program " << program;
     }
 }

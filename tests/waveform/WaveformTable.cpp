@@ -62,7 +62,8 @@ TEST(WaveformTable, EveryRegionStartsQuietlyAndSoundsThroughItsLoop) {
         EXPECT_TRUE(waveform[g.start] != 0 || waveform[g.start + 1] != 0) << "root " << g.rootKey;
         const double attack = rms(g.start, g.start + 6615);  // the first 300 ms
         const double loop = rms(g.end + 1 - g.loopLength, g.end);
-        EXPECT_GT(attack, 1000.0) << "root " << g.rootKey;
+        // The level leaves room for ten-note chords at full velocity: about -35 dBFS here.
+        EXPECT_GT(attack, 300.0) << "root " << g.rootKey;
         // The loop carries the note for as long as the envelope lets it sound: the envelope
         // does the decaying, so the loop stays within 6 dB of the attack.
         EXPECT_GT(loop, attack / 2.0) << "root " << g.rootKey;

@@ -19,6 +19,8 @@ const char kUsage[] =
     "  --preset FILE.qvp   load a preset into the program before playing\n"
     "  --bank FILE.qvb     load a bank of programs before playing\n"
     "  --param NAME=VALUE  set a parameter (0 to 1) by the name the instrument gives it\n"
+    "  --ignore-program-changes\n"
+    "                      keep the chosen program although the file selects others\n"
     "  --double            render in double precision\n"
     "  --tail SECONDS      longest time to let the sound die away after the last event\n"
     "                      (default 10)\n"
@@ -103,6 +105,8 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments,
             options.bank = value();
         else if (option == "--param")
             options.parameters.push_back(parseParameter(value()));
+        else if (option == "--ignore-program-changes")
+            options.ignoreProgramChanges = true;
         else if (option == "--double")
             options.doublePrecision = true;
         else if (option == "--tail")

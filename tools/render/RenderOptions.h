@@ -30,6 +30,8 @@ struct RenderOptions {
     std::optional<std::filesystem::path> preset;
     std::optional<std::filesystem::path> bank;
     std::vector<ParameterSetting> parameters;
+    // Program changes in the file would replace the chosen program part way through.
+    bool ignoreProgramChanges = false;
     bool doublePrecision = false;
     double tailSeconds = 10;
     std::optional<int> bits;

@@ -27,6 +27,9 @@ void printSummary(std::FILE* out, const Summary& summary)
                  summary.format.c_str(), summary.channels == 1 ? "mono" : "stereo",
                  summary.sampleRate);
     std::fprintf(out, "Program    %s\n", summary.program.c_str());
+    for (const std::string& change : summary.programChanges)
+        std::fprintf(out, "           %s %s\n", change.c_str(),
+                     summary.programChangesIgnored ? "in the file, ignored" : "from the file");
     std::fprintf(out, "Duration   %d:%04.1f (%lld frames)\n", minutes, seconds - minutes * 60,
                  static_cast<long long>(summary.frames));
     std::fprintf(out, "Peak       %s\n", levelText(summary.levels.peakDb()).c_str());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LevelMeter.h"
 
@@ -16,6 +17,9 @@ struct Summary {
     std::filesystem::path output;
     std::string format;
     std::string program;
+    // What the file selected as it played, one line each.
+    std::vector<std::string> programChanges;
+    bool programChangesIgnored;
     int sampleRate;
     int channels;
     int64_t frames;

@@ -12,6 +12,7 @@
 #include "DemoPiece.h"
 #include "MidiFileReader.h"
 #include "PluginHost.h"
+#include "ProgramChanges.h"
 #include "ProgramSetup.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
@@ -30,7 +31,8 @@ int run(const render::RenderOptions& options)
 {
     using namespace render;
     // Everything that can refuse the input does so before the output file exists.
-    const MidiSequence sequence = options.input ? readMidiFile(*options.input) : demoPiece();
+    const MidiSequence file = options.input ? readMidiFile(*options.input) : demoPiece();
+    const MidiSequence sequence = options.ignoreProgramChanges ? withoutProgramChanges(file) : file;
     const OutputFormat format = chooseOutputFormat(options.output, options.bits);
 
     PluginHost host(options.plugin);
@@ -40,7 +42,10 @@ int run(const render::RenderOptions& options)
 
     Summary summary{host.identity(), options.input ? options.input->string() : "the built-in demo",
                     options.output, format.description, currentProgramText(host),
-                    options.sampleRate, renderer.channels(), 0, 0, {}};
+                    {}, options.ignoreProgramChanges, options.sampleRate, renderer.channels(),
+                    0, 0, {}};
+    for (const ProgramChange& change : programChanges(file))
+        summary.programChanges.push_back(programChangeText(host, change));
     AudioFileWriter writer(options.output, format, options.sampleRate, renderer.channels());
     const auto started = std::chrono::steady_clock::now();
     {

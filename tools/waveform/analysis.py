@@ -1,22 +1,8 @@
-"""Measurements on mono signals: first-partial pitch, short-time level and spectra."""
+"""Measurements on mono signals: short-time level and spectra."""
 
 import numpy as np
 
 WINDOW_SECONDS = 0.05
-
-
-def first_partial(signal, rate, expected, search_cents=80.0):
-    """Frequency of the strongest peak within search_cents of expected, from a zero-padded
-    Hann-windowed spectrum with quadratic interpolation of the log magnitude."""
-    n = len(signal)
-    size = 1 << int(np.ceil(np.log2(n * 8)))
-    spectrum = np.abs(np.fft.rfft((signal - signal.mean()) * np.hanning(n), size))
-    lo = int(np.floor(expected * 2 ** (-search_cents / 1200) * size / rate))
-    hi = int(np.ceil(expected * 2 ** (search_cents / 1200) * size / rate))
-    k = lo + int(np.argmax(spectrum[lo:hi + 1]))
-    a, b, c = np.log(spectrum[k - 1:k + 2] + 1e-30)
-    offset = 0.5 * (a - c) / (a - 2 * b + c)
-    return (k + offset) * rate / size
 
 
 def cents(measured, target):

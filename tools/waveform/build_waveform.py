@@ -30,7 +30,8 @@ def main(argv):
         return 2
     font = sf2.SoundFont(argv[1])
     untilted = [voicing.build_region(font, g) for g in layout.KEY_GROUPS]
-    regions = [voicing.build_region(font, r.group, s) for r, s in zip(untilted, brightness.slopes(untilted))]
+    regions = [voicing.build_region(font, r.group, s, r.source_cents)
+               for r, s in zip(untilted, brightness.slopes(untilted))]
     data = table.assemble(regions)
     table.write(data, argv[2])
 

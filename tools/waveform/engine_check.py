@@ -17,20 +17,10 @@ import numpy as np
 from scipy.io import wavfile
 
 import analysis
+import chords
 
 FACTORY_PROGRAMS = range(1, 9)
 DEFAULT_PROGRAM = 1
-# Two hands at full stretch. How far the peaks of a chord's notes add up depends on the notes,
-# so the loudest of several voicings counts.
-TEN_NOTE_CHORDS = {
-    "C": (36, 43, 48, 52, 55, 60, 64, 67, 72, 76),
-    "C open": (36, 48, 55, 60, 64, 67, 72, 76, 79, 84),
-    "Am": (33, 45, 52, 57, 60, 64, 69, 72, 76, 81),
-    "F": (29, 41, 48, 53, 57, 60, 65, 69, 72, 77),
-    "G7": (31, 43, 50, 53, 59, 62, 65, 67, 71, 74),
-    "Dm": (38, 45, 50, 53, 57, 62, 65, 69, 74, 77),
-    "Eb": (39, 46, 51, 55, 58, 63, 67, 70, 75, 79),
-}
 HELD_NOTES = (36, 60, 93)
 HELD_SECONDS = 12.0
 AUDIBLE_DB = -60.0
@@ -96,9 +86,9 @@ def main(argv):
     for velocity in (100, 127):
         for program in FACTORY_PROGRAMS:
             peaks = [peak_db(render(tool, program, [(0.0, k, velocity, 2.0) for k in keys])[1])
-                     for keys in TEN_NOTE_CHORDS.values()]
+                     for keys in chords.VOICINGS.values()]
             print(f"  ten-note chords at velocity {velocity}, program {program}: "
-                  + " ".join(f"{name} {p:.1f}" for name, p in zip(TEN_NOTE_CHORDS, peaks))
+                  + " ".join(f"{name} {p:.1f}" for name, p in zip(chords.VOICINGS, peaks))
                   + f"; loudest {max(peaks):.1f}")
     line = []
     for program in FACTORY_PROGRAMS:

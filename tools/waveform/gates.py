@@ -2,14 +2,38 @@
 whether it holds."""
 
 import numpy as np
+from scipy import fft as sfft
+from scipy import linalg
+from scipy import signal as dsp
 
 import analysis
 import brightness
+import chords
 import layout
+import loops
 import playback
+import programs
 import voicing
 
 PITCH_LIMIT_CENTS = 3.0
+# Where a loop's harmonics lie farther apart, its pitch may miss by what its spacing forces,
+# plus this much.
+PITCH_SPACING_MARGIN_CENTS = 0.5
+FLUTTER_LIMIT_DB = 1.5
+# The flutter a held note may not have: the level's changes up to this rate, below the
+# partials' own beating.
+FLUTTER_BAND_HZ = 60.0
+FLUTTER_SECONDS = 5.0
+# The seams are judged on the residual of a linear predictor fitted to the looping part,
+# where a break in the waveform stands out as a spike; the window around each wrap must
+# stay within the residual's usual peaks.
+PREDICTOR_ORDER = 32
+PREDICTOR_FIT_SAMPLES = 10000
+SEAM_HALF_WIDTH = 3
+SEAM_PERCENTILE = 99.0
+CHORD_LIMIT_DBFS = -1.0
+CHORD_VELOCITY = 127
+CHORD_SECONDS = 0.3
 LOOP_LEVEL_LIMIT_DB = 1.5
 SEAM_SPECTRUM_LIMIT_DB = 1.0
 NEIGHBOUR_LIMIT_DB = 2.0
@@ -64,17 +88,48 @@ def check_layout(table, regions):
     return result
 
 
-def check_pitch(table, regions):
-    result = Result(f"Pitch of the first partial before the loop material (limit +-{PITCH_LIMIT_CENTS} "
-                    "cents); the loop's own, which its length quantises, for information")
+def _loop_offsets(table, regions):
+    """Per group: heard pitch of the recorded part and of the loop, and what the loop's
+    harmonic spacing forces."""
+    found = {}
     for region in regions:
         g = region.group
-        c = voicing.region_cents(_region(table, g), g, region.loop_cut)
-        loop = voicing.loop_cents(_region(table, g), g)
+        samples = _region(table, g)
+        found[g] = (voicing.attack_cents(samples, g, region.loop_cut), voicing.loop_cents(samples, g))
+    return found
+
+
+def _allowance(loop_cents):
+    return max(PITCH_LIMIT_CENTS, abs(loop_cents) + PITCH_SPACING_MARGIN_CENTS)
+
+
+def check_pitch(table, regions):
+    result = Result(f"Heard pitch (least-squares fit of f0 and B to the partials, read at the partial a "
+                    f"tuner listens to) against equal temperament, limit +-{PITCH_LIMIT_CENTS} cents or "
+                    f"what a loop's harmonic spacing forces plus {PITCH_SPACING_MARGIN_CENTS}; per group "
+                    "its recorded part and its loop, then every key 21 to 108 played through the read "
+                    f"loop over {voicing.PITCH_FROM_SECONDS} to {voicing.PITCH_TO_SECONDS} s at each "
+                    "keygroup offset, neighbours within the same limit of the equal step")
+    offsets = _loop_offsets(table, regions)
+    for g, (attack, loop) in offsets.items():
         step = 1200 * np.log2(1 + layout.RATE / g.loop_length / layout.frequency(g.root_key))
-        result.add(f"root {g.root_key}: {c:+.2f} cents; loop {loop:+.2f} cents "
-                   f"(its multiples of 22050/{g.loop_length} Hz lie {step:.1f} cents apart there)",
-                   abs(c) <= PITCH_LIMIT_CENTS)
+        result.add(f"root {g.root_key}: recorded part {attack:+.2f} cents, loop {loop:+.2f} cents (loop "
+                   f"harmonics {step:.1f} cents apart at the first partial), remaining offset "
+                   f"{loop - attack:+.2f}", abs(attack) <= PITCH_LIMIT_CENTS and abs(loop) <= _allowance(loop))
+    notes = range(LOWEST_NOTE, HIGHEST_NOTE + 1)
+    for velocity in SCALE_VELOCITIES:
+        offset = playback.hardness_offset(velocity)
+        groups = {n: playback.group_for(n, offset) for n in notes}
+        cents = {n: voicing.played_cents(table, groups[n], n) for n in notes}
+        worst = max(notes, key=lambda n: abs(cents[n]) - _allowance(offsets[groups[n]][1]))
+        steps = {n: cents[n] - cents[n - 1] for n in notes[1:]}
+        jump = max(notes[1:], key=lambda n: abs(steps[n]))
+        forced = abs(offsets[groups[jump]][1] - offsets[groups[jump - 1]][1]) + PITCH_SPACING_MARGIN_CENTS
+        result.add(f"velocity {velocity} (offset {offset}): keys {min(cents.values()):+.2f} to "
+                   f"{max(cents.values()):+.2f} cents, farthest {worst} {cents[worst]:+.2f}; largest step "
+                   f"{jump - 1}/{jump} {steps[jump]:+.2f}",
+                   abs(cents[worst]) <= _allowance(offsets[groups[worst]][1])
+                   and abs(steps[jump]) <= max(PITCH_LIMIT_CENTS, forced))
     return result
 
 
@@ -183,4 +238,77 @@ def check_held(table, regions):
     return result
 
 
-ALL = (check_layout, check_pitch, check_loops, check_neighbours, check_chromatic, check_held)
+def flutter_db(out, rate, first, f0):
+    """Peak-to-peak change in dB of a held note's level from sample `first` on, the level
+    smoothed to FLUTTER_BAND_HZ (and to half the fundamental in the bass, whose partials beat
+    against each other more slowly than that)."""
+    envelope = np.abs(dsp.hilbert(out, sfft.next_fast_len(len(out))))[:len(out)]
+    band = min(FLUTTER_BAND_HZ, 0.5 * f0)
+    smoothed = dsp.sosfiltfilt(dsp.butter(4, band, fs=rate, output="sos"), envelope)
+    edge = rate // 10
+    held = smoothed[first + edge:len(out) - edge]
+    return float(analysis.db(held.max() / held.min()))
+
+
+def seam_peaks(out, wraps):
+    """The residual's peak around the median wrap, and its usual peak (SEAM_PERCENTILE) over
+    windows of the same width anywhere in the looping part."""
+    first = wraps[0] - SEAM_HALF_WIDTH - PREDICTOR_ORDER
+    x = out[first:]
+    fit = x[:PREDICTOR_FIT_SAMPLES]
+    size = sfft.next_fast_len(2 * len(fit))
+    r = sfft.irfft(np.abs(sfft.rfft(fit, size)) ** 2, size)[:PREDICTOR_ORDER + 1]
+    a = linalg.solve_toeplitz(r[:PREDICTOR_ORDER], r[1:])
+    residual = np.abs(dsp.lfilter(np.concatenate([[1.0], -a]), [1.0], x)[PREDICTOR_ORDER:])
+    width = 2 * SEAM_HALF_WIDTH + 1
+    windows = np.lib.stride_tricks.sliding_window_view(residual, width).max(axis=1)
+    at = [windows[w - first - PREDICTOR_ORDER - SEAM_HALF_WIDTH] for w in wraps
+          if w - first - PREDICTOR_ORDER - SEAM_HALF_WIDTH < len(windows)]
+    return float(np.median(at)), float(np.percentile(windows, SEAM_PERCENTILE))
+
+
+def check_flutter(table, regions):
+    result = Result(f"Played: every key {LOWEST_NOTE} to {HIGHEST_NOTE} held through the read loop at keygroup "
+                    f"offsets 0 and 5, {FLUTTER_SECONDS:.0f} s: level flutter once looping (Hilbert envelope "
+                    f"below {FLUTTER_BAND_HZ:.0f} Hz, limit {FLUTTER_LIMIT_DB} dB peak to peak); the residual of "
+                    f"an order-{PREDICTOR_ORDER} linear predictor at the wraps against its "
+                    f"{SEAM_PERCENTILE:.0f}th-percentile peak elsewhere. Worst key per group")
+    rate = playback.OUTPUT_RATE
+    flutters, seams = {}, {}
+    for offset in (0, 5):
+        for note in range(LOWEST_NOTE, HIGHEST_NOTE + 1):
+            g = playback.group_for(note, offset)
+            out, wraps = playback.play_group(table, g, note, int(FLUTTER_SECONDS * rate))
+            flutter = flutter_db(out - out.mean(), rate, wraps[0], layout.frequency(note))
+            # At the table's own rate: at twice that, the interpolation's corners would make
+            # the residual spiky everywhere.
+            step = int(playback.phase_step(note, g.root_key) * playback.OUTPUT_RATE / layout.RATE)
+            out, wraps = playback.play_with_step(table, g, step, int(FLUTTER_SECONDS * layout.RATE))
+            seam, usual = seam_peaks(out - out.mean(), wraps)
+            flutters[g] = max(flutters.get(g, (-np.inf,)), (flutter, note, offset))
+            seams[g] = max(seams.get(g, (-np.inf,)), (seam / usual, note, offset))
+    for g in layout.KEY_GROUPS:
+        flutter, seam = flutters[g], seams[g]
+        result.add(f"root {g.root_key}: flutter {flutter[0]:.2f} dB (key {flutter[1]}, offset {flutter[2]}); "
+                   f"seam residual {seam[0]:.2f} of the usual peak (key {seam[1]}, offset {seam[2]})",
+                   flutter[0] <= FLUTTER_LIMIT_DB and seam[0] <= 1.0)
+    return result
+
+
+def check_chords(table, regions):
+    result = Result(f"Played: ten-note chords at velocity {CHORD_VELOCITY} in every factory program, the engine's "
+                    f"voice path modelled whole ({chords.describe()}); peak of the first "
+                    f"{CHORD_SECONDS} s, limit {CHORD_LIMIT_DBFS} dBFS")
+    count = int(CHORD_SECONDS * playback.OUTPUT_RATE)
+    for program in programs.factory():
+        peaks = [(float(analysis.db(max(np.abs(side).max() for side in
+                                         programs.chord(table, program, notes, CHORD_VELOCITY, count)))), notes)
+                 for notes in chords.TEN_NOTE]
+        peak, notes = max(peaks)
+        result.add(f"{program.name}: loudest {peak:+.2f} dBFS ({' '.join(map(str, notes))})",
+                   peak <= CHORD_LIMIT_DBFS)
+    return result
+
+
+ALL = (check_layout, check_pitch, check_loops, check_neighbours, check_chromatic, check_held, check_flutter,
+       check_chords)

@@ -5,6 +5,7 @@ import numpy as np
 from scipy import signal as dsp
 
 import analysis
+import heard_pitch
 
 # The crossfade into the loop seam: long enough that the partials blend without a click,
 # never more than half the loop so that most of the loop stays untouched recording.
@@ -27,6 +28,17 @@ LEVEL_HOP_SECONDS = 0.025
 # The decay is held in octave bands, because a piano's upper partials die sooner than its
 # lower ones: held as a whole, the loop would still darken as it runs and brighten at its seam.
 BAND_SPLITS_HZ = (250.0, 500.0, 1000.0, 2000.0, 4000.0)
+# A loop shorter than this holds less than one beat of the strings' unisons, so whatever the
+# beating does inside the material would repeat at the loop's rate as a flutter: its partials
+# are held steady instead, each at its mean level over STEADY_SPAN_SECONDS of material.
+STEADY_LOOP_SECONDS = 0.3
+STEADY_SPAN_SECONDS = 0.3
+# Partials are followed up to here; above, the table's band ends.
+STEADY_HIGHEST_HZ = 10000.0
+# A partial's own slow changes (the beating of its strings) lie below this share of f0.
+PARTIAL_BAND_SHARE = 0.3
+# The recording runs into the steady loop over this long, before the loop material begins.
+STEADY_JOINT_SECONDS = 0.02
 # The start of a note: the recording's first sound, faded in over a few samples so that a new
 # voice neither starts on a large sample nor waits through silence.
 ONSET_THRESHOLD_DB = -40.0
@@ -123,7 +135,56 @@ def flatten_period(period, rate):
     return period * (np.sqrt(np.mean(period ** 2)) / env)
 
 
-def build(signal, group, rate):
+def partial_envelopes(signal, rate, freqs, f0):
+    """The complex envelope of each partial: the signal shifted down by the partial's frequency
+    and low-passed to the partial's own band, zero-phase."""
+    t = np.arange(len(signal)) / rate
+    sos = dsp.butter(4, PARTIAL_BAND_SHARE * f0, fs=rate, output="sos")
+    return [2 * dsp.sosfiltfilt(sos, signal * np.exp(-2j * np.pi * f * t)) for f in freqs]
+
+
+def steady_period(signal, cut, length, fade, rate, nominal):
+    """One period of `length` samples from `cut` whose partials do not beat: each is a sine on a
+    loop harmonic (a multiple of rate / length), at its mean level over
+    the material and in the phase it has at `cut`, so the period is continuous in value and
+    slope across its seam. What lies between the partials (soundboard, noise) stays as recorded,
+    looped like any other material."""
+    span = int(STEADY_SPAN_SECONDS * rate)
+    first = cut - fade
+    material = signal[first:cut + span]
+    found = heard_pitch.partials(signal[cut:cut + span], rate, nominal, STEADY_HIGHEST_HZ)
+    freqs = np.array([f for _, f, _ in found])
+    f0, _ = heard_pitch.fit(*zip(*found))
+    envelopes = partial_envelopes(material, rate, freqs, f0)
+    t = np.arange(len(material)) / rate
+    rest = material - sum(np.real(z * np.exp(2j * np.pi * f * t)) for z, f in zip(envelopes, freqs))
+    # Each partial goes to the harmonic nearest where it would lie if the material were exactly
+    # in tune, so the loop sounds as near the root key as its spacing allows.
+    in_tune = nominal / heard_pitch.heard(signal[cut:cut + span], rate, nominal)
+    spacing = rate / length
+    phase = 2 * np.pi * np.arange(length) / length
+    period = seamless_period(np.concatenate([np.zeros(first), rest]), cut, length, fade)
+    for z, f in zip(envelopes, freqs):
+        level = np.mean(np.abs(z[fade:]))
+        at_cut = np.angle(z[fade] * np.exp(2j * np.pi * f * t[fade]))
+        period += level * np.cos(np.rint(f * in_tune / spacing) * phase + at_cut)
+    return period
+
+
+def join(region, period, cut, rate):
+    """Crossfades the recording just before `cut` into the loop's periodic continuation, so
+    that the partials move from their recorded levels to their steady ones without a step."""
+    width = int(STEADY_JOINT_SECONDS * rate)
+    continuation = period[np.arange(-width, 0) % len(period)]
+    b = 0.5 - 0.5 * np.cos(np.pi * np.arange(1, width + 1) / (width + 1))
+    region[cut - width:cut] = (1 - b) * region[cut - width:cut] + b * continuation
+
+
+def is_steady(group, rate):
+    return group.loop_length < STEADY_LOOP_SECONDS * rate
+
+
+def build(signal, group, rate, nominal):
     """The region with its guard sample, and the offset where its looped material begins.
     From that offset on the region repeats one seamless period up to its end, so the table's
     loop (the last period) wraps exactly onto its own continuation."""
@@ -134,10 +195,16 @@ def build(signal, group, rate):
     wrap = cut + (group.loop_start - cut) % group.loop_length
     skip = quiet_wrap_skip(hold_level(untouched, rate, cut - fade), rate, wrap)
     held = hold_level(trim_onset(signal, rate, skip), rate, cut - fade)
-    period = flatten_period(seamless_period(held, cut, group.loop_length, fade), rate)
+    steady = is_steady(group, rate)
+    if steady:
+        period = steady_period(held, cut, group.loop_length, fade, rate, nominal)
+    else:
+        period = flatten_period(seamless_period(held, cut, group.loop_length, fade), rate)
     region = held[:group.length + 1].copy()
     offsets = np.arange(cut, group.length + 1)
     region[cut:] = period[(offsets - cut) % group.loop_length]
+    if steady:
+        join(region, period, cut, rate)
     return region * eased_fall(region, rate, int(IMPACT_SECONDS * rate), cut - fade), cut
 
 

@@ -40,8 +40,16 @@ def group_for(note, offset=0):
 def play(table, note, count, offset=0):
     """count output samples of a note held without envelope or filter, and the indices of
     the output samples at which the position wrapped."""
-    g = group_for(note, offset)
-    step = phase_step(note, g.root_key)
+    return play_group(table, group_for(note, offset), note, count)
+
+
+def play_group(table, g, note, count):
+    """As play, from the given keygroup."""
+    return play_with_step(table, g, phase_step(note, g.root_key), count)
+
+
+def play_with_step(table, g, step, count):
+    """As play, from the given keygroup at the given 16.16 phase step."""
     # Positions advance before each read; the wrap is one subtraction, as in the engine.
     phase = np.arange(1, count + 1, dtype=np.int64) * step
     position = g.start + (phase >> 16)

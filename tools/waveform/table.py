@@ -10,11 +10,11 @@ import voicing
 FULL_SCALE = 32768
 # The level of every root key's first 300 ms as the default program plays it through its
 # treble filter and key-down decay (dB against full scale, before the engine's velocity and
-# volume gains). Ten notes at full velocity sound 13 to 14 dB above one note at velocity 100,
-# and the peaks of a chord add up to a few dB more or less depending on the notes: set so that
-# two hands of chords at full velocity in the default program mostly stay below full scale,
-# with a single middle C at velocity 100 peaking near -15 dBFS.
-PLAYED_LEVEL_DB = -19.5
+# volume gains). Set for the loudest ten-note chord at full velocity in any factory program to
+# peak at -1.5 dBFS: ten neighbouring keys of the top recording, which start in phase and add up
+# almost in full, in "Concert Piano". Spread chords in the middle of the keyboard stay about
+# 6 dB below that, and a single middle C at velocity 100 peaks near -28 dBFS.
+PLAYED_LEVEL_DB = -31.2
 PLAYED_SECONDS = 0.5
 # The engine pans notes away from the middle with more gain on the near channel than it takes
 # from the far one, so a note's power grows towards both ends of the keyboard; each group is
