@@ -115,6 +115,8 @@ private:
 
     int sustainPedal;
     int activeVoices;
+    // The count as the last block or reset left it, for the editor's counter on its own thread.
+    int reportedVoices = 0;
     int polyphony;
     int hardnessOffset;
     double trebleControl;

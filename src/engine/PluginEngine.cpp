@@ -18,6 +18,7 @@ void Plugin::resetAllButPendingEvents()
     trebleControl = 160;
     channelVolume = 0.2;
     sustainPedal = activeVoices = polyphony = combPos = combMask = hardnessOffset = 0;
+    relaxedStore(reportedVoices, 0);
     stereoDepth = stereoWidth = stereoTrim = fineTune = randomDetune = stretchTune = 0;
     velocityTreble = velocityHardness = velocitySensitivity = outputVolume = inverseSampleRate = 0;
     std::fill(combBuffer.get(), combBuffer.get() + kCombSlots, 0.0);
@@ -53,7 +54,7 @@ bool Plugin::programLoaded()
     return true;
 }
 
-int Plugin::getActiveVoices() { return activeVoices; }
+int Plugin::getActiveVoices() { return relaxedLoad(reportedVoices); }
 
 void Plugin::updateEngine()
 {

@@ -69,6 +69,7 @@ void Plugin::processBlock(Sample** outputs, VstInt32 sampleFrames)
 
     cullSilentVoices();
     pendingEvents[PendingEvent::frame] = kEndOfEvents;
+    relaxedStore(reportedVoices, activeVoices);
 }
 
 template <typename Sample>

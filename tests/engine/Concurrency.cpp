@@ -1,12 +1,13 @@
-// A host thread selects programs, edits parameters and names and reads displays while the
-// audio thread plays blocks of notes. Built with ThreadSanitizer this shows any engine state
-// that the two threads share without synchronisation; in the ordinary build the output must
-// stay finite and the voice count in range.
+// A host thread selects programs, edits parameters and names and reads displays and the voice
+// count while the audio thread plays blocks of notes. Built with ThreadSanitizer this shows any
+// engine state that the two threads share without synchronisation; in the ordinary build the
+// output must stay finite and the voice count in range.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -29,8 +30,9 @@ VstIntPtr countingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-void hostThread(AEffect* effect, int iterations)
+void hostThread(Plugin& plugin, int iterations)
 {
+    AEffect* effect = plugin.getAeffect();
     char text[64];
     for (int i = 0; i < iterations; ++i) {
         dispatch(effect, effSetProgram, 0, i % kNumPrograms);
@@ -44,6 +46,8 @@ void hostThread(AEffect* effect, int iterations)
             effect->setParameter(effect, i % 2 ? kParamNextProgram : kParamPreviousProgram, 1);
         if (i % 13 == 0)
             dispatch(effect, effEndSetProgram);
+        // What the editor's idle asks for its voice counter.
+        EXPECT_LE(plugin.getActiveVoices(), kMaxVoices);
     }
 }
 
@@ -58,7 +62,7 @@ TEST(Concurrency, HostThreadEditsWhileTheAudioThreadPlays)
     dispatch(effect, effSetBlockSize, 0, kFrames);
     dispatch(effect, effMainsChanged, 0, 1);
 
-    std::thread host(hostThread, effect, kBlocks);
+    std::thread host(hostThread, std::ref(*plugin), kBlocks);
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[] = {left.data(), right.data()};
     for (int block = 0; block < kBlocks; ++block) {
