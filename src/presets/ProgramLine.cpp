@@ -1,5 +1,6 @@
 #include "presets/ProgramLine.h"
 
+#include "host/RelaxedAtomic.h"
 #include "presets/NumberText.h"
 
 #include <algorithm>
@@ -10,8 +11,10 @@ namespace tolvaren {
 
 void writeProgramLine(const Program& program, std::ostream& stream)
 {
-    for (float value : program.params)
-        stream << formatValue(value) << ' ';
+    // The bank's values are the live parameters: a host thread may write them meanwhile, and
+    // the audio thread reads them.
+    for (const float& value : program.params)
+        stream << formatValue(relaxedLoad(value)) << ' ';
     // A line break in a name would end the line early and shift every later program of a bank
     // by one at reload, so no control character reaches the file.
     const size_t length = strnlen(program.name, kProgramNameLength);
@@ -43,7 +46,7 @@ void readProgramLine(std::string_view line, Program& program)
         name.remove_suffix(1);
 
     for (int i = 0; i < kNumParams; ++i)
-        program.params[i] = static_cast<float>(parseValue(values[i]));
+        relaxedStore(program.params[i], static_cast<float>(parseValue(values[i])));
     std::fill(std::begin(program.name), std::end(program.name), '\0');
     std::memcpy(program.name, name.data(), std::min<size_t>(name.size(), kProgramNameLength));
 }

@@ -1,7 +1,8 @@
-// A host thread selects programs, edits parameters and names and reads displays and the voice
-// count while the audio thread plays blocks of notes. Built with ThreadSanitizer this shows any
-// engine state that the two threads share without synchronisation; in the ordinary build the
-// output must stay finite and the voice count in range.
+// A host thread selects programs, edits parameters and names, loads a program line and reads
+// displays and the voice count while the audio thread plays blocks of notes. Built with
+// ThreadSanitizer this shows any engine state that the two threads share without
+// synchronisation; in the ordinary build the output must stay finite and the voice count in
+// range.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/Parameters.h"
+#include "presets/ProgramLine.h"
 
 namespace tolvaren {
 namespace {
@@ -46,6 +48,10 @@ void hostThread(Plugin& plugin, int iterations)
             effect->setParameter(effect, i % 2 ? kParamNextProgram : kParamPreviousProgram, 1);
         if (i % 13 == 0)
             dispatch(effect, effEndSetProgram);
+        // What loading a preset from the editor's menu does to the current program.
+        if (i % 10 == 0)
+            readProgramLine("0.5 0.6 0.5 0.5 0.5 0.5 0.2 0.5 0.3 0.5 0.4 0.5 0.9 Loaded",
+                            plugin.getPrograms()[plugin.getProgram()]);
         // What the editor's idle asks for its voice counter.
         EXPECT_LE(plugin.getActiveVoices(), kMaxVoices);
     }
