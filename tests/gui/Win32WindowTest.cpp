@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <ole2.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -351,6 +352,252 @@ TEST_F(Win32WindowTest, RealClicksReachTheWindowAndTheSecondIsADoubleClick)
     EXPECT_EQ(seen, (std::vector<std::string>{mouse("down", 12, 13, kLButton), mouse("up", 12, 13, kLButton),
                                               mouse("down", 12, 13, kLButton | kDoubleClick),
                                               mouse("up", 12, 13, kLButton)}));
+}
+
+TEST_F(Win32WindowTest, KeysAndCharactersBecomeVstKeyCodes)
+{
+    struct Case {
+        UINT message;
+        WPARAM code;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {WM_KEYDOWN, VK_LEFT, {key(0, VKEY_LEFT, 0)}},
+        {WM_KEYDOWN, VK_UP, {key(0, VKEY_UP, 0)}},
+        {WM_KEYDOWN, VK_RIGHT, {key(0, VKEY_RIGHT, 0)}},
+        {WM_KEYDOWN, VK_DOWN, {key(0, VKEY_DOWN, 0)}},
+        {WM_KEYDOWN, VK_HOME, {key(0, VKEY_HOME, 0)}},
+        {WM_KEYDOWN, VK_END, {key(0, VKEY_END, 0)}},
+        {WM_KEYDOWN, VK_BACK, {key(0, VKEY_BACK, 0)}},
+        {WM_KEYDOWN, VK_DELETE, {key(0, VKEY_DELETE, 0)}},
+        {WM_KEYDOWN, VK_RETURN, {key(0, VKEY_RETURN, 0)}},
+        {WM_KEYDOWN, VK_ESCAPE, {key(0, VKEY_ESCAPE, 0)}},
+        {WM_KEYDOWN, VK_TAB, {key(0, VKEY_TAB, 0)}},
+        {WM_SYSKEYDOWN, VK_UP, {key(0, VKEY_UP, 0)}},
+        {WM_KEYDOWN, VK_F1, {}},
+        {WM_KEYDOWN, 'A', {}},
+        {WM_CHAR, 'a', {key('a', 0, 0)}},
+        {WM_CHAR, 0xE9, {key(0xE9, 0, 0)}},
+        {WM_CHAR, 0x266A, {key(0x266A, 0, 0)}},
+        {WM_CHAR, 0xD83C, {}},
+        {WM_CHAR, 0xDFB9, {key(0x1F3B9, 0, 0)}},
+        {WM_CHAR, 0xDFB9, {}},
+        {WM_CHAR, 0xD83C, {}},
+        {WM_CHAR, 'b', {key('b', 0, 0)}},
+        {WM_CHAR, '\r', {}},
+        {WM_CHAR, '\b', {}},
+        {WM_CHAR, '\t', {}},
+        {WM_CHAR, 0x1B, {}},
+        {WM_CHAR, 0x01, {}},
+        {WM_CHAR, 0x7F, {}},
+    };
+    for (const Case& c : cases) {
+        SendMessageW(child, c.message, c.code, 0);
+        EXPECT_EQ(events.take(), c.calls) << "message " << std::hex << c.message << " code " << c.code;
+    }
+
+    HeldKeys held{VK_SHIFT, VK_CONTROL, VK_MENU};
+    SendMessageW(child, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageW(child, WM_CHAR, 'Z', 0);
+    const int all = MODIFIER_SHIFT | MODIFIER_CONTROL | MODIFIER_ALTERNATE;
+    EXPECT_EQ(events.take(), (std::vector<std::string>{key(0, VKEY_RIGHT, all), key('Z', 0, all)}));
+}
+
+TEST_F(Win32WindowTest, KeyboardFocusIsTakenAndGivenBack)
+{
+    SetFocus(parent);
+    window->setKeyboardFocus(true);
+    EXPECT_EQ(GetFocus(), child);
+    window->setKeyboardFocus(false);
+    EXPECT_EQ(GetFocus(), parent);
+    EXPECT_TRUE(events.take().empty()) << "handing the keyboard back is no loss to report";
+
+    window->setKeyboardFocus(true);
+    SetFocus(parent);
+    EXPECT_EQ(events.take(), std::vector<std::string>{"focus lost"});
+
+    // Closing while typing gives the keyboard back too.
+    window->setKeyboardFocus(true);
+    window.reset();
+    EXPECT_EQ(GetFocus(), parent);
+}
+
+TEST_F(Win32WindowTest, TypedKeysReachTheFocusedWindow)
+{
+    SetFocus(parent);
+    window->setKeyboardFocus(true);
+    std::vector<INPUT> typing;
+    auto press = [&](WORD virtualKey, WORD unit, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = unit;
+        input.ki.dwFlags = flags;
+        typing.push_back(input);
+        input.ki.dwFlags |= KEYEVENTF_KEYUP;
+        typing.push_back(input);
+    };
+    press(0, 0xE9, KEYEVENTF_UNICODE);
+    press(0, 'x', KEYEVENTF_UNICODE);
+    press(VK_BACK, 0, 0);
+    press(VK_LEFT, 0, 0);
+    ASSERT_EQ(SendInput(typing.size(), typing.data(), sizeof(INPUT)), typing.size());
+    const std::vector<std::string> expected{key(0xE9, 0, 0), key('x', 0, 0), key(0, VKEY_BACK, 0),
+                                            key(0, VKEY_LEFT, 0)};
+    std::vector<std::string> seen;
+    for (int wait = 0; wait < 100 && seen.size() < expected.size(); ++wait) {
+        Sleep(20);
+        pump();
+        for (std::string& call : events.take())
+            seen.push_back(std::move(call));
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+// What a person sees in the open popup menu, and the keys they then press in it.
+struct MenuVisit {
+    std::vector<std::wstring> titles;
+    std::vector<UINT> types;
+    std::vector<UINT> ids;
+    POINT corner{};
+    bool shown = false;
+};
+
+// Waits for this process's popup menu, reads it and presses the keys; a menu that never shows
+// leaves the visit empty. Must run beside the thread that is inside the menu.
+void visitMenu(MenuVisit& visit, std::vector<WPARAM> keys)
+{
+    HWND menuWindow = nullptr;
+    for (int wait = 0; wait < 250 && !menuWindow; ++wait) {
+        HWND found = FindWindowW(L"#32768", nullptr);
+        if (found && IsWindowVisible(found))
+            menuWindow = found;
+        else
+            Sleep(20);
+    }
+    if (!menuWindow)
+        return;
+    visit.shown = true;
+    RECT frame;
+    GetWindowRect(menuWindow, &frame);
+    visit.corner = {frame.left, frame.top};
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    for (int index = 0; index < GetMenuItemCount(menu); ++index) {
+        wchar_t title[64] = {};
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+        item.dwTypeData = title;
+        item.cch = 64;
+        GetMenuItemInfoW(menu, index, TRUE, &item);
+        visit.titles.push_back(title);
+        visit.types.push_back(item.fType);
+        visit.ids.push_back(item.wID);
+    }
+    for (WPARAM code : keys)
+        PostMessageW(menuWindow, WM_KEYDOWN, code, 0);
+}
+
+class MenuRobot {
+public:
+    MenuRobot(MenuVisit& visit, std::vector<WPARAM> keys) : thread([&visit, keys] { visitMenu(visit, keys); })
+    {
+        // Whatever happens to the keys, the menu closes within ten seconds.
+        timer = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+    }
+    ~MenuRobot()
+    {
+        thread.join();
+        KillTimer(nullptr, timer);
+    }
+
+private:
+    std::thread thread;
+    UINT_PTR timer;
+};
+
+TEST_F(Win32WindowTest, PopupMenuShowsItsItemsInColumnsAtThePosition)
+{
+    const std::vector<MenuItem> items{{"Save", false},   {"Load", false}, {"", true},
+                                      {"Fl\xC3\xBCgel", false}, {"Keys & Hammers", false},
+                                      {"", true},        {"Last", false}};
+    MenuVisit visit;
+    int choice = 0;
+    {
+        MenuRobot robot(visit, {VK_ESCAPE});
+        choice = window->popupMenu(items, 3, {20, 30});
+    }
+    EXPECT_EQ(choice, -1);
+    ASSERT_TRUE(visit.shown);
+    POINT expected{20, 30};
+    ClientToScreen(child, &expected);
+    EXPECT_EQ(visit.corner.x, expected.x);
+    EXPECT_EQ(visit.corner.y, expected.y);
+    EXPECT_EQ(visit.titles,
+              (std::vector<std::wstring>{L"Save", L"Load", L"", L"Fl\u00FCgel", L"Keys && Hammers", L"", L"Last"}));
+    EXPECT_EQ(visit.ids, (std::vector<UINT>{1, 2, 3, 4, 5, 6, 7}));
+    const std::vector<UINT> types{MFT_STRING,
+                                  MFT_STRING,
+                                  MFT_SEPARATOR,
+                                  MFT_STRING | MFT_MENUBARBREAK,
+                                  MFT_STRING,
+                                  MFT_SEPARATOR,
+                                  MFT_STRING | MFT_MENUBARBREAK};
+    EXPECT_EQ(visit.types, types);
+}
+
+TEST_F(Win32WindowTest, PopupMenuAnswersTheChosenIndexPastSeparators)
+{
+    const std::vector<MenuItem> items{{"Save", false}, {"", true}, {"Grand", false}, {"Bright", false}};
+    MenuVisit visit;
+    int choice = -1;
+    {
+        MenuRobot robot(visit, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+        choice = window->popupMenu(items, 0, {0, 0});
+    }
+    ASSERT_TRUE(visit.shown);
+    EXPECT_EQ(choice, 3);
+    EXPECT_EQ(window->popupMenu({}, 0, {0, 0}), -1);
+}
+
+TEST_F(Win32WindowTest, PopupMenuEndedByTheSystemAnswersNothing)
+{
+    MenuVisit visit;
+    int choice = 0;
+    {
+        MenuRobot robot(visit, {VK_DOWN});
+        const auto ending = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+        choice = window->popupMenu({{"Save", false}, {"Load", false}}, 0, {5, 5});
+        KillTimer(nullptr, ending);
+    }
+    EXPECT_TRUE(visit.shown);
+    EXPECT_EQ(choice, -1);
+}
+
+// OLE is set up per thread and counted; runs on threads of its own to leave this one as it was.
+TEST(Win32EditorThread, OleIsSetUpForTheEditorAndUndoneOnlyWhereItWasDone)
+{
+    std::thread([] {
+        initializeEditorThread();
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
+        releaseEditorThread();
+        const HRESULT afterwards = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(afterwards, S_OK) << "the editor's OLE stays behind";
+        if (SUCCEEDED(afterwards))
+            CoUninitialize();
+    }).join();
+
+    // A host thread already in the multithreaded apartment keeps it after an editor came and went.
+    std::thread([] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        initializeEditorThread();
+        releaseEditorThread();
+        const HRESULT still = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(still, S_FALSE) << "the host's apartment was taken away";
+        if (SUCCEEDED(still))
+            CoUninitialize();
+        CoUninitialize();
+    }).join();
 }
 
 }  // namespace
