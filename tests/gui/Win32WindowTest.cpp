@@ -1,24 +1,20 @@
 #include "gui/platform/win32/Win32Window.h"
 
-#include "host/ModuleHandle.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
 #include <ole2.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-// The test program stands in for the plug-in library that owns the window class.
-void* tolvaren::moduleHandle() { return GetModuleHandleW(nullptr); }
+#include "gui/Win32TestHost.h"
 
-namespace platform {
+namespace tolvaren::testing {
 namespace {
+
+using platform::createPlatformWindow;
+using platform::MenuItem;
+using platform::PlatformWindow;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
@@ -39,7 +35,7 @@ std::string key(VstInt32 character, int virt, int modifier)
 }
 
 // Every call the window makes, in order, as readable lines.
-class RecordingEvents : public PlatformEvents {
+class RecordingEvents : public platform::PlatformEvents {
 public:
     void platformMouseDown(CPoint where, long buttons) override { add(mouse("down", where.h, where.v, buttons)); }
     void platformMouseMoved(CPoint where, long buttons) override { add(mouse("moved", where.h, where.v, buttons)); }
@@ -87,15 +83,6 @@ private:
     BYTE saved[256];
 };
 
-void pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 std::wstring classOf(HWND window)
 {
     wchar_t name[128] = {};
@@ -110,34 +97,13 @@ bool classRegistered(const std::wstring& name)
     return GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &info);
 }
 
-class Win32WindowTest : public ::testing::Test {
+class Win32WindowTest : public Win32HostTest {
 protected:
-    // One top-level window for the whole suite: under Wine without a window manager, hiding or
-    // destroying one waits two seconds for the X server. Each test's host window is its child.
-    static void SetUpTestSuite()
-    {
-        const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
-        if (underWine && !std::getenv("DISPLAY"))
-            return;
-        topLevel = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
-                                   nullptr, nullptr, nullptr, nullptr);
-        SetForegroundWindow(topLevel);
-        pump();
-    }
-    static void TearDownTestSuite()
-    {
-        if (topLevel)
-            DestroyWindow(topLevel);
-        topLevel = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!topLevel)
-            GTEST_SKIP() << "Wine shows windows only on an X display";
-        parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, topLevel, nullptr,
-                                 nullptr, nullptr);
-        ASSERT_TRUE(parent);
+        Win32HostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         window = createPlatformWindow(parent, kWidth, kHeight, events);
         ASSERT_TRUE(window);
         child = static_cast<HWND>(window->nativeHandle());
@@ -147,38 +113,21 @@ protected:
     void TearDown() override
     {
         window.reset();
-        if (parent && IsWindow(parent))
-            DestroyWindow(parent);
-        pump();
+        Win32HostTest::TearDown();
     }
 
-    static HWND topLevel;
-    // What the window shows, read from its device context as 0x00RRGGBB.
-    std::vector<uint32_t> screen()
+    std::vector<uint32_t> screen() { return screenOf(child, kWidth, kHeight); }
+
+    // The calls that real input makes, once count have come or the wait is over.
+    std::vector<std::string> callsArriving(size_t count)
     {
-        UpdateWindow(child);
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = kWidth;
-        format.bmiHeader.biHeight = -kHeight;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP copy = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC copyDC = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(copyDC, copy);
-        HDC windowDC = GetDC(child);
-        BitBlt(copyDC, 0, 0, kWidth, kHeight, windowDC, 0, 0, SRCCOPY);
-        ReleaseDC(child, windowDC);
-        GdiFlush();
-        std::vector<uint32_t> shown(static_cast<const uint32_t*>(bits),
-                                    static_cast<const uint32_t*>(bits) + kWidth * kHeight);
-        for (uint32_t& pixel : shown)
-            pixel &= 0xFFFFFF;
-        SelectObject(copyDC, old);
-        DeleteDC(copyDC);
-        DeleteObject(copy);
-        return shown;
+        std::vector<std::string> seen;
+        pumpUntil([&] {
+            for (std::string& call : events.take())
+                seen.push_back(std::move(call));
+            return seen.size() >= count;
+        });
+        return seen;
     }
 
     LRESULT send(UINT message, WPARAM wParam, int x, int y)
@@ -187,12 +136,9 @@ protected:
     }
 
     RecordingEvents events;
-    HWND parent = nullptr;
     std::unique_ptr<PlatformWindow> window;
     HWND child = nullptr;
 };
-
-HWND Win32WindowTest::topLevel = nullptr;
 
 TEST_F(Win32WindowTest, IsAVisibleChildOfTheHostWindowWithTheFrameSize)
 {
@@ -331,27 +277,15 @@ TEST_F(Win32WindowTest, MouseCaptureFollowsTheFrame)
 
 TEST_F(Win32WindowTest, RealClicksReachTheWindowAndTheSecondIsADoubleClick)
 {
-    POINT onScreen{12, 13};
-    ClientToScreen(child, &onScreen);
-    SetCursorPos(onScreen.x, onScreen.y);
-    pump();
-    INPUT press{};
-    press.type = INPUT_MOUSE;
-    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    INPUT release = press;
-    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    INPUT clicks[] = {press, release, press, release};
-    ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
-    std::vector<std::string> seen;
-    for (int wait = 0; wait < 100 && seen.size() < 4; ++wait) {
-        Sleep(20);
-        pump();
-        for (std::string& call : events.take())
-            seen.push_back(std::move(call));
+    mouseTo(child, 12, 13);
+    for (int click = 0; click < 2; ++click) {
+        mouseButton(MOUSEEVENTF_LEFTDOWN);
+        mouseButton(MOUSEEVENTF_LEFTUP);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{mouse("down", 12, 13, kLButton), mouse("up", 12, 13, kLButton),
-                                              mouse("down", 12, 13, kLButton | kDoubleClick),
-                                              mouse("up", 12, 13, kLButton)}));
+    const std::vector<std::string> expected{mouse("down", 12, 13, kLButton), mouse("up", 12, 13, kLButton),
+                                            mouse("down", 12, 13, kLButton | kDoubleClick),
+                                            mouse("up", 12, 13, kLButton)};
+    EXPECT_EQ(callsArriving(expected.size()), expected);
 }
 
 TEST_F(Win32WindowTest, KeysAndCharactersBecomeVstKeyCodes)
@@ -405,7 +339,6 @@ TEST_F(Win32WindowTest, KeysAndCharactersBecomeVstKeyCodes)
 
 TEST_F(Win32WindowTest, KeyboardFocusIsTakenAndGivenBack)
 {
-    SetFocus(parent);
     window->setKeyboardFocus(true);
     EXPECT_EQ(GetFocus(), child);
     window->setKeyboardFocus(false);
@@ -424,34 +357,13 @@ TEST_F(Win32WindowTest, KeyboardFocusIsTakenAndGivenBack)
 
 TEST_F(Win32WindowTest, TypedKeysReachTheFocusedWindow)
 {
-    SetFocus(parent);
     window->setKeyboardFocus(true);
-    std::vector<INPUT> typing;
-    auto press = [&](WORD virtualKey, WORD unit, DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = virtualKey;
-        input.ki.wScan = unit;
-        input.ki.dwFlags = flags;
-        typing.push_back(input);
-        input.ki.dwFlags |= KEYEVENTF_KEYUP;
-        typing.push_back(input);
-    };
-    press(0, 0xE9, KEYEVENTF_UNICODE);
-    press(0, 'x', KEYEVENTF_UNICODE);
-    press(VK_BACK, 0, 0);
-    press(VK_LEFT, 0, 0);
-    ASSERT_EQ(SendInput(typing.size(), typing.data(), sizeof(INPUT)), typing.size());
+    typeText(L"\u00E9x");
+    typeKey(VK_BACK);
+    typeKey(VK_LEFT);
     const std::vector<std::string> expected{key(0xE9, 0, 0), key('x', 0, 0), key(0, VKEY_BACK, 0),
                                             key(0, VKEY_LEFT, 0)};
-    std::vector<std::string> seen;
-    for (int wait = 0; wait < 100 && seen.size() < expected.size(); ++wait) {
-        Sleep(20);
-        pump();
-        for (std::string& call : events.take())
-            seen.push_back(std::move(call));
-    }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(callsArriving(expected.size()), expected);
 }
 
 // What a person sees in the open popup menu, and the keys they then press in it.
@@ -578,9 +490,9 @@ TEST_F(Win32WindowTest, PopupMenuEndedByTheSystemAnswersNothing)
 TEST(Win32EditorThread, OleIsSetUpForTheEditorAndUndoneOnlyWhereItWasDone)
 {
     std::thread([] {
-        initializeEditorThread();
+        platform::initializeEditorThread();
         EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
-        releaseEditorThread();
+        platform::releaseEditorThread();
         const HRESULT afterwards = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         EXPECT_EQ(afterwards, S_OK) << "the editor's OLE stays behind";
         if (SUCCEEDED(afterwards))
@@ -590,8 +502,8 @@ TEST(Win32EditorThread, OleIsSetUpForTheEditorAndUndoneOnlyWhereItWasDone)
     // A host thread already in the multithreaded apartment keeps it after an editor came and went.
     std::thread([] {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        initializeEditorThread();
-        releaseEditorThread();
+        platform::initializeEditorThread();
+        platform::releaseEditorThread();
         const HRESULT still = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         EXPECT_EQ(still, S_FALSE) << "the host's apartment was taken away";
         if (SUCCEEDED(still))
@@ -601,4 +513,4 @@ TEST(Win32EditorThread, OleIsSetUpForTheEditorAndUndoneOnlyWhereItWasDone)
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace tolvaren::testing

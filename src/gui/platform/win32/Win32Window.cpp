@@ -202,7 +202,7 @@ void Win32Window::setKeyboardFocus(bool focus)
     if (focus) {
         if (GetFocus() != window)
             previousFocus = SetFocus(window);
-    } else if (GetFocus() == window) {
+    } else if (!focusMoving && GetFocus() == window) {
         returnFocus();
     }
 }
@@ -211,9 +211,9 @@ void Win32Window::returnFocus()
 {
     // Back where it was, even to no window at all; to the host's window if that one is gone.
     HWND target = !previousFocus || IsWindow(previousFocus) ? previousFocus : GetParent(window);
-    givingFocusBack = true;
+    focusMoving = true;
     SetFocus(target);
-    givingFocusBack = false;
+    focusMoving = false;
     previousFocus = nullptr;
 }
 
@@ -309,8 +309,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         break;
     case WM_KILLFOCUS:
-        if (!givingFocusBack)
+        if (!focusMoving) {
+            focusMoving = true;
+            previousFocus = nullptr;
             events.platformFocusLost();
+            focusMoving = false;
+        }
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

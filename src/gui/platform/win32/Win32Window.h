@@ -43,8 +43,9 @@ private:
     HGDIOBJ memoryDCBitmap = nullptr;
     uint32_t* pixelBits = nullptr;
     HWND previousFocus = nullptr;
-    // Set while we hand the keyboard back ourselves, which is no loss the frame must hear of.
-    bool givingFocusBack = false;
+    // Set while the keyboard changes hands: when we give it back, which is no loss the frame must
+    // hear of, and while the frame hears of a loss, when it must not move the keyboard again.
+    bool focusMoving = false;
     // The first half of a character outside the basic plane, until its second half arrives.
     wchar_t highSurrogate = 0;
 };

@@ -1,0 +1,140 @@
+#include "gui/Win32TestHost.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "host/ModuleHandle.h"
+
+// The test program stands in for the plug-in library that owns the window class.
+void* tolvaren::moduleHandle() { return GetModuleHandleW(nullptr); }
+
+namespace tolvaren::testing {
+
+HWND Win32HostTest::topLevel = nullptr;
+
+void Win32HostTest::SetUpTestSuite()
+{
+    const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+    if (underWine && !std::getenv("DISPLAY"))
+        return;
+    topLevel = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 920, 420,
+                               nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(topLevel);
+    pump();
+}
+
+void Win32HostTest::TearDownTestSuite()
+{
+    if (topLevel)
+        DestroyWindow(topLevel);
+    topLevel = nullptr;
+}
+
+void Win32HostTest::SetUp()
+{
+    if (!topLevel)
+        GTEST_SKIP() << "Wine shows windows only on an X display";
+    parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 8, 8, 880, 360, topLevel, nullptr,
+                             nullptr, nullptr);
+    ASSERT_TRUE(parent);
+    SetFocus(parent);
+}
+
+void Win32HostTest::TearDown()
+{
+    if (parent && IsWindow(parent))
+        DestroyWindow(parent);
+    pump();
+}
+
+void Win32HostTest::pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+bool Win32HostTest::pumpUntil(const std::function<bool()>& condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        Sleep(5);
+        pump();
+    }
+    return true;
+}
+
+std::vector<uint32_t> Win32HostTest::screenOf(HWND window, int width, int height)
+{
+    UpdateWindow(window);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC copyDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(copyDC, copy);
+    HDC windowDC = GetDC(window);
+    BitBlt(copyDC, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
+    ReleaseDC(window, windowDC);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> shown(pixels, pixels + static_cast<size_t>(width) * height);
+    for (uint32_t& pixel : shown)
+        pixel &= 0xFFFFFF;
+    SelectObject(copyDC, old);
+    DeleteDC(copyDC);
+    DeleteObject(copy);
+    return shown;
+}
+
+void Win32HostTest::mouseTo(HWND window, int x, int y)
+{
+    POINT onScreen{x, y};
+    ClientToScreen(window, &onScreen);
+    SetCursorPos(onScreen.x, onScreen.y);
+    // A move of nothing, so the window hears of the new position as of a real one.
+    mouseButton(MOUSEEVENTF_MOVE);
+}
+
+void Win32HostTest::mouseButton(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+void Win32HostTest::typeKey(WORD virtualKey)
+{
+    INPUT strokes[2]{};
+    for (INPUT& stroke : strokes) {
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = virtualKey;
+    }
+    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, strokes, sizeof(INPUT));
+}
+
+void Win32HostTest::typeText(const wchar_t* text)
+{
+    for (; *text; ++text) {
+        INPUT strokes[2]{};
+        for (INPUT& stroke : strokes) {
+            stroke.type = INPUT_KEYBOARD;
+            stroke.ki.wScan = *text;
+            stroke.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        strokes[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInput(2, strokes, sizeof(INPUT));
+    }
+}
+
+}  // namespace tolvaren::testing
