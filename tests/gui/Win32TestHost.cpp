@@ -137,4 +137,53 @@ void Win32HostTest::typeText(const wchar_t* text)
     }
 }
 
+namespace {
+
+void visitMenu(MenuVisit& visit, const std::vector<WPARAM>& keys)
+{
+    HWND menuWindow = nullptr;
+    for (int wait = 0; wait < 250 && !menuWindow; ++wait) {
+        HWND found = FindWindowW(L"#32768", nullptr);
+        if (found && IsWindowVisible(found))
+            menuWindow = found;
+        else
+            Sleep(20);
+    }
+    if (!menuWindow)
+        return;
+    visit.shown = true;
+    RECT frame;
+    GetWindowRect(menuWindow, &frame);
+    visit.corner = {frame.left, frame.top};
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    for (int index = 0; index < GetMenuItemCount(menu); ++index) {
+        wchar_t title[64] = {};
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+        item.dwTypeData = title;
+        item.cch = 64;
+        GetMenuItemInfoW(menu, index, TRUE, &item);
+        visit.titles.push_back(title);
+        visit.types.push_back(item.fType);
+        visit.ids.push_back(item.wID);
+    }
+    for (WPARAM code : keys)
+        PostMessageW(menuWindow, WM_KEYDOWN, code, 0);
+}
+
+}  // namespace
+
+MenuRobot::MenuRobot(MenuVisit& visit, std::vector<WPARAM> keys)
+    : thread([&visit, keys] { visitMenu(visit, keys); }),
+      timer(SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }))
+{
+}
+
+MenuRobot::~MenuRobot()
+{
+    thread.join();
+    KillTimer(nullptr, timer);
+}
+
 }  // namespace tolvaren::testing

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace tolvaren::testing {
@@ -35,6 +37,28 @@ protected:
 
     static HWND topLevel;
     HWND parent = nullptr;
+};
+
+// What a person sees in the open popup menu.
+struct MenuVisit {
+    std::vector<std::wstring> titles;
+    std::vector<UINT> types;
+    std::vector<UINT> ids;
+    POINT corner{};
+    bool shown = false;
+};
+
+// A person at the popup menu, on a thread of its own since the test's thread waits inside the
+// menu: waits for it to show, reads it into the visit and presses the keys. A menu that never
+// shows leaves the visit empty; one that the keys do not close closes after ten seconds.
+class MenuRobot {
+public:
+    MenuRobot(MenuVisit& visit, std::vector<WPARAM> keys);
+    ~MenuRobot();
+
+private:
+    std::thread thread;
+    UINT_PTR timer;
 };
 
 }  // namespace tolvaren::testing

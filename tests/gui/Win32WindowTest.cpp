@@ -366,68 +366,6 @@ TEST_F(Win32WindowTest, TypedKeysReachTheFocusedWindow)
     EXPECT_EQ(callsArriving(expected.size()), expected);
 }
 
-// What a person sees in the open popup menu, and the keys they then press in it.
-struct MenuVisit {
-    std::vector<std::wstring> titles;
-    std::vector<UINT> types;
-    std::vector<UINT> ids;
-    POINT corner{};
-    bool shown = false;
-};
-
-// Waits for this process's popup menu, reads it and presses the keys; a menu that never shows
-// leaves the visit empty. Must run beside the thread that is inside the menu.
-void visitMenu(MenuVisit& visit, std::vector<WPARAM> keys)
-{
-    HWND menuWindow = nullptr;
-    for (int wait = 0; wait < 250 && !menuWindow; ++wait) {
-        HWND found = FindWindowW(L"#32768", nullptr);
-        if (found && IsWindowVisible(found))
-            menuWindow = found;
-        else
-            Sleep(20);
-    }
-    if (!menuWindow)
-        return;
-    visit.shown = true;
-    RECT frame;
-    GetWindowRect(menuWindow, &frame);
-    visit.corner = {frame.left, frame.top};
-    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-    for (int index = 0; index < GetMenuItemCount(menu); ++index) {
-        wchar_t title[64] = {};
-        MENUITEMINFOW item{};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
-        item.dwTypeData = title;
-        item.cch = 64;
-        GetMenuItemInfoW(menu, index, TRUE, &item);
-        visit.titles.push_back(title);
-        visit.types.push_back(item.fType);
-        visit.ids.push_back(item.wID);
-    }
-    for (WPARAM code : keys)
-        PostMessageW(menuWindow, WM_KEYDOWN, code, 0);
-}
-
-class MenuRobot {
-public:
-    MenuRobot(MenuVisit& visit, std::vector<WPARAM> keys) : thread([&visit, keys] { visitMenu(visit, keys); })
-    {
-        // Whatever happens to the keys, the menu closes within ten seconds.
-        timer = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
-    }
-    ~MenuRobot()
-    {
-        thread.join();
-        KillTimer(nullptr, timer);
-    }
-
-private:
-    std::thread thread;
-    UINT_PTR timer;
-};
-
 TEST_F(Win32WindowTest, PopupMenuShowsItsItemsInColumnsAtThePosition)
 {
     const std::vector<MenuItem> items{{"Save", false},   {"Load", false}, {"", true},
