@@ -1,24 +1,20 @@
 #include "gui/Win32TestHost.h"
 
-#include "gui/CBitmap.h"
-#include "gui/CKnob.h"
-#include "gui/COptionMenu.h"
-#include "gui/CTextEdit.h"
 #include "gui/TestImages.h"
 #include "gui/WidgetFixture.h"
+#include "gui/WindowTestViews.h"
 
 namespace tolvaren::testing {
 namespace {
 
-// A frame of the editor's size in a real child window: the backdrop, an animated knob, a text
-// field and a menu button, each with the listener.
+// A frame of the editor's size with the window tests' views in a real child window.
 class Win32FrameTest : public Win32HostTest {
 protected:
     static constexpr int kWidth = 856;
     static constexpr int kHeight = 328;
-    static constexpr long kKnobTag = 7;
-    static constexpr long kFieldTag = 102;
-    static constexpr long kMenuTag = 105;
+    static constexpr long kKnobTag = WindowTestViews::kKnobTag;
+    static constexpr long kFieldTag = WindowTestViews::kFieldTag;
+    static constexpr long kMenuTag = WindowTestViews::kMenuTag;
 
     void SetUp() override
     {
@@ -28,21 +24,10 @@ protected:
         frame = new CFrame({0, 0, kWidth, kHeight}, parent, &editor);
         ASSERT_TRUE(frame->hasWindow());
         child = GetWindow(parent, GW_CHILD);
-        CBitmap* backdrop = new CBitmap("Backdrop");
-        frame->setBackground(backdrop);
-        backdrop->forget();
-
-        CBitmap* strip = new CBitmap("Strip");
-        knob = new CAnimKnob({100, 240, 108, 248}, &listener, kKnobTag, 5, 8, strip, {0, 0});
-        strip->forget();
-        knob->setValue(0);
-        frame->addView(knob);
-        field = new CTextEdit({200, 20, 400, 36}, &listener, kFieldTag, "Grand Piano");
-        frame->addView(field);
-        menu = new COptionMenu({333, 112, 349, 128}, &listener, kMenuTag);
-        for (const char* title : {"Save Preset...", "Load Preset...", "-", "Grand", "Bright"})
-            menu->addEntry(title);
-        frame->addView(menu);
+        WindowTestViews views;
+        views.addTo(*frame, listener);
+        knob = views.knob;
+        field = views.field;
         frame->idle();
     }
 
@@ -89,7 +74,6 @@ protected:
     HWND child = nullptr;
     CAnimKnob* knob = nullptr;
     CTextEdit* field = nullptr;
-    COptionMenu* menu = nullptr;
 };
 
 TEST_F(Win32FrameTest, TheWindowShowsWhatTheFrameDrew)

@@ -238,11 +238,11 @@ TEST_F(Win32WindowTest, MouseMessagesArriveWithPositionAndFlags)
         {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 10, 20, {mouse("down", 10, 20, kLButton | kShift)}},
         {WM_MOUSEMOVE, MK_LBUTTON, -5, 70, {mouse("moved", -5, 70, kLButton)}},
         {WM_MOUSEMOVE, 0, 3, 4, {}},
-        {WM_LBUTTONUP, 0, 11, 21, {mouse("up", 11, 21, kLButton)}},
+        {WM_LBUTTONUP, MK_SHIFT, 11, 21, {mouse("up", 11, 21, kShift)}},
         {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, 1, 2, {mouse("down", 1, 2, kRButton | kControl)}},
         {WM_MOUSEMOVE, MK_RBUTTON | MK_MBUTTON, 6, 7, {mouse("moved", 6, 7, kRButton | kMButton)}},
-        {WM_MBUTTONUP, MK_RBUTTON, 6, 7, {mouse("up", 6, 7, kMButton | kRButton)}},
-        {WM_RBUTTONUP, 0, 6, 7, {mouse("up", 6, 7, kRButton)}},
+        {WM_MBUTTONUP, MK_RBUTTON, 6, 7, {mouse("up", 6, 7, kRButton)}},
+        {WM_RBUTTONUP, 0, 6, 7, {mouse("up", 6, 7, 0)}},
         {WM_LBUTTONDBLCLK, MK_LBUTTON, 30, 31, {mouse("down", 30, 31, kLButton | kDoubleClick)}},
         {WM_MBUTTONDOWN, MK_MBUTTON, 0, 0, {mouse("down", 0, 0, kMButton)}},
     };
@@ -282,9 +282,9 @@ TEST_F(Win32WindowTest, RealClicksReachTheWindowAndTheSecondIsADoubleClick)
         mouseButton(MOUSEEVENTF_LEFTDOWN);
         mouseButton(MOUSEEVENTF_LEFTUP);
     }
-    const std::vector<std::string> expected{mouse("down", 12, 13, kLButton), mouse("up", 12, 13, kLButton),
+    const std::vector<std::string> expected{mouse("down", 12, 13, kLButton), mouse("up", 12, 13, 0),
                                             mouse("down", 12, 13, kLButton | kDoubleClick),
-                                            mouse("up", 12, 13, kLButton)};
+                                            mouse("up", 12, 13, 0)};
     EXPECT_EQ(callsArriving(expected.size()), expected);
 }
 

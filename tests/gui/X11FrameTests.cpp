@@ -5,12 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "gui/CBitmap.h"
-#include "gui/CKnob.h"
-#include "gui/COptionMenu.h"
-#include "gui/CTextEdit.h"
 #include "gui/TestImages.h"
 #include "gui/WidgetFixture.h"
+#include "gui/WindowTestViews.h"
 
 namespace tolvaren::testing {
 namespace {
@@ -23,9 +20,9 @@ public:
     static void TearDownTestSuite() { stopServer(); }
 
 protected:
-    static constexpr long kKnobTag = 7;
-    static constexpr long kFieldTag = 102;
-    static constexpr long kMenuTag = 105;
+    static constexpr long kKnobTag = WindowTestViews::kKnobTag;
+    static constexpr long kFieldTag = WindowTestViews::kFieldTag;
+    static constexpr long kMenuTag = WindowTestViews::kMenuTag;
 
     void SetUp() override
     {
@@ -34,21 +31,11 @@ protected:
             return;
         frame = new CFrame({0, 0, kWidth, kHeight}, reinterpret_cast<void*>(parent), &editor);
         ASSERT_TRUE(frame->hasWindow());
-        CBitmap* backdrop = new CBitmap("Backdrop");
-        frame->setBackground(backdrop);
-        backdrop->forget();
-
-        CBitmap* strip = new CBitmap("Strip");
-        knob = new CAnimKnob({100, 240, 108, 248}, &listener, kKnobTag, 5, 8, strip, {0, 0});
-        strip->forget();
-        knob->setValue(0);
-        frame->addView(knob);
-        field = new CTextEdit({200, 20, 400, 36}, &listener, kFieldTag, "Grand Piano");
-        frame->addView(field);
-        menu = new COptionMenu({333, 112, 349, 128}, &listener, kMenuTag);
-        for (const char* title : {"Save Preset...", "Load Preset...", "-", "Grand", "Bright"})
-            menu->addEntry(title);
-        frame->addView(menu);
+        WindowTestViews views;
+        views.addTo(*frame, listener);
+        knob = views.knob;
+        field = views.field;
+        menu = views.menu;
         waitUntilShown();
         frame->idle();
     }

@@ -273,15 +273,11 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (long buttons = mouseButtons(wParam); buttons & kAnyButton)
             events.platformMouseMoved(where, buttons);
         return 0;
-    // The released button is named; the others still held come with it.
+    // A release carries the buttons still held after it, as on the other platforms.
     case WM_LBUTTONUP:
-        events.platformMouseUp(where, mouseButtons(wParam) | kLButton);
-        return 0;
     case WM_MBUTTONUP:
-        events.platformMouseUp(where, mouseButtons(wParam) | kMButton);
-        return 0;
     case WM_RBUTTONUP:
-        events.platformMouseUp(where, mouseButtons(wParam) | kRButton);
+        events.platformMouseUp(where, mouseButtons(wParam));
         return 0;
     case WM_MOUSEWHEEL: {
         POINT onScreen{where.h, where.v};
