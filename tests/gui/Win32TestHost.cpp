@@ -10,34 +10,35 @@ void* tolvaren::moduleHandle() { return GetModuleHandleW(nullptr); }
 
 namespace tolvaren::testing {
 
-HWND Win32HostTest::topLevel = nullptr;
+namespace {
 
-void Win32HostTest::SetUpTestSuite()
+// Null when there is no display to show windows on.
+HWND hostWindow()
 {
-    const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
-    if (underWine && !std::getenv("DISPLAY"))
-        return;
-    topLevel = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 920, 420,
-                               nullptr, nullptr, nullptr, nullptr);
-    SetForegroundWindow(topLevel);
-    pump();
+    static const HWND window = [] {
+        const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+        if (underWine && !std::getenv("DISPLAY"))
+            return HWND{};
+        HWND made = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 920,
+                                    420, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(made);
+        return made;
+    }();
+    return window;
 }
 
-void Win32HostTest::TearDownTestSuite()
-{
-    if (topLevel)
-        DestroyWindow(topLevel);
-    topLevel = nullptr;
-}
+}  // namespace
 
 void Win32HostTest::SetUp()
 {
-    if (!topLevel)
+    HWND host = hostWindow();
+    if (!host)
         GTEST_SKIP() << "Wine shows windows only on an X display";
-    parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 8, 8, 880, 360, topLevel, nullptr,
-                             nullptr, nullptr);
+    parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 8, 8, 880, 360, host, nullptr, nullptr,
+                             nullptr);
     ASSERT_TRUE(parent);
     SetFocus(parent);
+    pump();
 }
 
 void Win32HostTest::TearDown()
@@ -175,9 +176,11 @@ void visitMenu(MenuVisit& visit, const std::vector<WPARAM>& keys)
 }  // namespace
 
 MenuRobot::MenuRobot(MenuVisit& visit, std::vector<WPARAM> keys)
-    : thread([&visit, keys] { visitMenu(visit, keys); }),
-      timer(SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }))
+    : timer(SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }))
 {
+    // A pointer left over the place where the menu opens would choose an item of its own.
+    SetCursorPos(0, 0);
+    thread = std::thread([&visit, keys] { visitMenu(visit, keys); });
 }
 
 MenuRobot::~MenuRobot()

@@ -1,6 +1,7 @@
 // A host's window for window tests under Windows or Wine: one top-level window for the whole
-// suite (under Wine without a window manager, hiding or destroying one waits two seconds for the
-// X server) and, for each test, a child of it that stands for the window a host hands the editor.
+// program, left for its end to take away (under Wine without a window manager, hiding or
+// destroying one waits two seconds for the X server), and for each test a child of it that
+// stands for the window a host hands the editor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@ namespace tolvaren::testing {
 
 class Win32HostTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -35,7 +34,6 @@ protected:
     static void typeKey(WORD virtualKey);
     static void typeText(const wchar_t* text);
 
-    static HWND topLevel;
     HWND parent = nullptr;
 };
 
