@@ -11,15 +11,15 @@
 #include <string>
 #include <thread>
 
-#include "gui/StbImage.h"
+#include "editor/PluginWindowChecks.h"
 #include "gui/XvfbServer.h"
 #include "support/FakeHost.h"
 #include "support/PluginLibrary.h"
 
 namespace {
 
-constexpr int kWidth = 856;
-constexpr int kHeight = 328;
+using plugin_window::kHeight;
+using plugin_window::kWidth;
 
 class X11PluginWindow : public ::testing::Test {
 protected:
@@ -81,45 +81,20 @@ TEST_F(X11PluginWindow, ShowsTheWindowAndFollowsTheMouse)
     idleFor(std::chrono::milliseconds(300));
 
     // The screen shows the reference picture of the opened window.
-    std::string golden = std::string(TOLVAREN_GOLDEN_FOLDER) + "/window.png";
-    int width = 0, height = 0, channels = 0;
-    FILE* file = std::fopen(golden.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    std::vector<unsigned char> bytes(1 << 20);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    unsigned char* expected = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                    &width, &height, &channels, 3);
-    ASSERT_NE(expected, nullptr);
     XImage* shown = XGetImage(display, parent, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
     ASSERT_NE(shown, nullptr);
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned long pixel = XGetPixel(shown, x, y);
-            const unsigned char* want = expected + 3 * (y * width + x);
-            differing += std::abs(static_cast<int>((pixel >> 16) & 0xFF) - want[0]) > 3 ||
-                         std::abs(static_cast<int>((pixel >> 8) & 0xFF) - want[1]) > 3 ||
-                         std::abs(static_cast<int>(pixel & 0xFF) - want[2]) > 3;
-        }
+    const int differing = plugin_window::pixelsUnlikeReference(
+        [&](int x, int y) { return static_cast<uint32_t>(XGetPixel(shown, x, y)); });
     XDestroyImage(shown);
-    stbi_image_free(expected);
     EXPECT_LT(differing, kWidth * kHeight / 1000) << "pixels unlike the headless window";
 
-    // A drag up of 40 pixels on the Decay knob (centre 240, 232) raises it by 0.2.
-    float before = effect->getParameter(effect, 2);
-    moveTo(240, 232);
+    const float before = effect->getParameter(effect, 2);
+    moveTo(plugin_window::kDecayX, plugin_window::kDecayY);
     button(true);
-    moveTo(240, 212);
-    moveTo(240, 192);
+    moveTo(plugin_window::kDecayX, plugin_window::kDecayY - 20);
+    moveTo(plugin_window::kDecayX, plugin_window::kDecayY - 40);
     button(false);
-    EXPECT_NEAR(effect->getParameter(effect, 2), std::min(1.0f, before + 0.2f), 1e-5f);
-    int automated = 0;
-    for (const HostRequest& request : host.requests)
-        automated += request.opcode == audioMasterAutomate && request.index == 2;
-    EXPECT_GE(automated, 1);
-    EXPECT_EQ(host.countOf(audioMasterBeginEdit), 1);
-    EXPECT_EQ(host.countOf(audioMasterEndEdit), 1);
+    plugin_window::expectDecayDragReported(effect, host, before);
 
     dispatch(effect, effEditClose);
 }
