@@ -69,9 +69,11 @@ bool Win32HostTest::pumpUntil(const std::function<bool()>& condition)
     return true;
 }
 
-std::vector<uint32_t> Win32HostTest::screenOf(HWND window, int width, int height)
+namespace {
+
+// The pixels that draw puts into a device context of that size, as 0x00RRGGBB.
+std::vector<uint32_t> captured(int width, int height, const std::function<void(HDC)>& draw)
 {
-    UpdateWindow(window);
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = width;
@@ -82,9 +84,7 @@ std::vector<uint32_t> Win32HostTest::screenOf(HWND window, int width, int height
     HBITMAP copy = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC copyDC = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(copyDC, copy);
-    HDC windowDC = GetDC(window);
-    BitBlt(copyDC, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
-    ReleaseDC(window, windowDC);
+    draw(copyDC);
     GdiFlush();
     const auto* pixels = static_cast<const uint32_t*>(bits);
     std::vector<uint32_t> shown(pixels, pixels + static_cast<size_t>(width) * height);
@@ -94,6 +94,23 @@ std::vector<uint32_t> Win32HostTest::screenOf(HWND window, int width, int height
     DeleteDC(copyDC);
     DeleteObject(copy);
     return shown;
+}
+
+}  // namespace
+
+std::vector<uint32_t> Win32HostTest::screenOf(HWND window, int width, int height)
+{
+    UpdateWindow(window);
+    return captured(width, height, [&](HDC target) {
+        HDC windowDC = GetDC(window);
+        BitBlt(target, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
+        ReleaseDC(window, windowDC);
+    });
+}
+
+std::vector<uint32_t> Win32HostTest::printOf(HWND window, int width, int height)
+{
+    return captured(width, height, [&](HDC target) { PrintWindow(window, target, PW_CLIENTONLY); });
 }
 
 void Win32HostTest::mouseTo(HWND window, int x, int y)

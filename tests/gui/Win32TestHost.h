@@ -27,6 +27,8 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition);
     // What a window shows after it painted, read from its device context as 0x00RRGGBB.
     static std::vector<uint32_t> screenOf(HWND window, int width, int height);
+    // What the window draws when asked to print itself, as screenOf.
+    static std::vector<uint32_t> printOf(HWND window, int width, int height);
 
     // Real input, as the system delivers it to the window under the pointer or with the keyboard.
     static void mouseTo(HWND window, int x, int y);

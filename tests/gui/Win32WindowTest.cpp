@@ -224,6 +224,7 @@ TEST_F(Win32WindowTest, PresentShowsTheAreaOfTheBuffer)
         for (int x = 0; x < kWidth / 2; ++x)
             expected[y * kWidth + x] = 0x00FF00;
     EXPECT_EQ(screen(), expected);
+    EXPECT_EQ(printOf(child, kWidth, kHeight), expected) << "what PrintWindow draws";
 }
 
 TEST_F(Win32WindowTest, MouseMessagesArriveWithPositionAndFlags)
