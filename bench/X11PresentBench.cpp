@@ -24,6 +24,7 @@ struct NoEvents : platform::PlatformEvents {
     void platformWheel(CPoint, float, long) override {}
     bool platformKeyDown(const VstKeyCode&) override { return false; }
     void platformFocusLost() override {}
+    void platformCaptureLost() override {}
 };
 
 void present(benchmark::State& state)

@@ -23,6 +23,7 @@ public:
         return frame.onKeyDown(copy) == 1;
     }
     void platformFocusLost() override { frame.setFocusView(nullptr); }
+    void platformCaptureLost() override { frame.mouseUp(frame.lastMouse, 0); }
 
 private:
     CFrame& frame;
@@ -200,6 +201,7 @@ void CFrame::mouseDown(CPoint where, long buttons)
 {
     if (mouseView)
         return;
+    lastMouse = where;
     if (focusView && !focusView->getViewSize().pointInside(where))
         setFocusView(nullptr);
     // A snapshot, since a view's handler may add or remove views.
@@ -231,6 +233,7 @@ void CFrame::mouseDown(CPoint where, long buttons)
 
 void CFrame::mouseMoved(CPoint where, long buttons)
 {
+    lastMouse = where;
     if (mouseView)
         mouseView->onMouseMoved(where, buttons);
 }

@@ -84,6 +84,8 @@ private:
     CView* focusView = nullptr;
     // The view that took a press and gets the moves and the release.
     CView* mouseView = nullptr;
+    // Where the mouse was last seen in a press or a drag.
+    CPoint lastMouse;
     std::vector<uint32_t> pixels;
     std::vector<CRect> dirtyAreas;
     std::unique_ptr<Events> events;

@@ -108,6 +108,18 @@ TEST_F(FrameTest, ReleaseOutsideTheWindowStillEndsTheDrag)
     EXPECT_EQ(editor.edits, (Edits{"b1", "e1"}));
 }
 
+TEST_F(FrameTest, ADragTheSystemBreaksEndsTheEdit)
+{
+    auto* knob = add(new CKnob({10, 10, 50, 50}, &listener, 1, nullptr));
+    knob->setValue(0.5f);
+    window().mouseDown(30, 30, kLButton);
+    window().mouseMoved(30, 10, kLButton);
+    window().loseCapture();
+    window().mouseMoved(30, -100, kLButton);
+    EXPECT_NEAR(knob->getValue(), 0.6f, 1e-6f);
+    EXPECT_EQ(editor.edits, (Edits{"b1", "e1"}));
+}
+
 TEST(FrameWithoutWindow, DrawsAndAnswersWithoutAPlatformWindow)
 {
     CFrame frame({0, 0, 20, 10}, nullptr, nullptr);

@@ -52,6 +52,7 @@ public:
         return true;
     }
     void platformFocusLost() override { add("focus lost"); }
+    void platformCaptureLost() override { add("capture lost"); }
 
     std::vector<std::string> take()
     {
@@ -274,6 +275,13 @@ TEST_F(Win32WindowTest, MouseCaptureFollowsTheFrame)
     EXPECT_EQ(GetCapture(), child);
     window->setMouseCapture(false);
     EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(events.take(), std::vector<std::string>{}) << "our own release breaks no drag";
+
+    // Another window taking the mouse mid-drag (the system switching windows) ends the drag.
+    window->setMouseCapture(true);
+    SetCapture(parent);
+    EXPECT_EQ(events.take(), std::vector<std::string>{"capture lost"});
+    ReleaseCapture();
 }
 
 TEST_F(Win32WindowTest, RealClicksReachTheWindowAndTheSecondIsADoubleClick)

@@ -19,7 +19,7 @@
 namespace tolvaren::testing {
 
 struct RecordedEvent {
-    enum Kind { Down, Moved, Up, Wheel, Key, FocusLost } kind;
+    enum Kind { Down, Moved, Up, Wheel, Key, FocusLost, CaptureLost } kind;
     CPoint where;
     long buttons = 0;
     float distance = 0;
@@ -34,6 +34,7 @@ public:
     void platformWheel(CPoint where, float distance, long buttons) override;
     bool platformKeyDown(const VstKeyCode& key) override;
     void platformFocusLost() override;
+    void platformCaptureLost() override { events.push_back({RecordedEvent::CaptureLost, {}, 0}); }
 
     std::vector<RecordedEvent> events;
     // Runs inside the back end's delivery of a press, as a frame's handler would.

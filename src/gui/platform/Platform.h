@@ -35,6 +35,9 @@ public:
     virtual bool platformKeyDown(const VstKeyCode& key) = 0;
     // The window lost the keyboard (the user clicked into another window).
     virtual void platformFocusLost() = 0;
+    // The system took the mouse away during a drag (another window came to the front): no
+    // release will come, so the drag ends here.
+    virtual void platformCaptureLost() = 0;
 };
 
 struct MenuItem {

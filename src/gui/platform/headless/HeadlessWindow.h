@@ -46,6 +46,11 @@ public:
     // Types each character of a UTF-8 text as one key press.
     void type(const char* text);
     void loseFocus() { events.platformFocusLost(); }
+    void loseCapture()
+    {
+        mouseCaptured = false;
+        events.platformCaptureLost();
+    }
 
     // What the screen shows: the presented pixels, 0xAARRGGBB.
     uint32_t pixel(int x, int y) const { return screen[static_cast<size_t>(y) * width + x]; }

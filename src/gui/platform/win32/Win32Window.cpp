@@ -189,6 +189,7 @@ void Win32Window::setMouseCapture(bool capture)
 {
     if (!window)
         return;
+    dragging = capture;
     if (capture)
         SetCapture(window);
     else if (GetCapture() == window)
@@ -304,6 +305,13 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (character(wParam))
             return 0;
         break;
+    case WM_CAPTURECHANGED:
+        // Our own release clears dragging first; anything else broke the drag.
+        if (dragging) {
+            dragging = false;
+            events.platformCaptureLost();
+        }
+        return 0;
     case WM_KILLFOCUS:
         if (!focusMoving) {
             focusMoving = true;

@@ -46,6 +46,8 @@ private:
     // Set while the keyboard changes hands: when we give it back, which is no loss the frame must
     // hear of, and while the frame hears of a loss, when it must not move the keyboard again.
     bool focusMoving = false;
+    // Between the frame's capture and its release: a drag the system may break.
+    bool dragging = false;
     // The first half of a character outside the basic plane, until its second half arrives.
     wchar_t highSurrogate = 0;
 };
