@@ -10,23 +10,7 @@
 #include <thread>
 
 #include "engine/EngineFixture.h"
-
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countingAllocations)
-        ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace tolvaren {
 namespace {
@@ -47,12 +31,11 @@ TEST(RealTimeSafety, ProcessingAllocatesNothing)
     double* outputsDouble[] = {leftDouble.data(), rightDouble.data()};
 
     EngineFixture::EventList list = EngineFixture::makeEvents(notes);
-    countingAllocations = true;
+    allocation_counter::start();
     dispatch(f.record(), effProcessEvents, 0, 0, list.events());
     f.record()->processReplacing(f.record(), nullptr, outputs, 512);
     f.record()->processDoubleReplacing(f.record(), nullptr, outputsDouble, 512);
-    countingAllocations = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocation_counter::stop(), 0);
 }
 
 TEST(RealTimeSafety, NoSubnormalSamplesWhileFadingToSilence)
