@@ -15,6 +15,8 @@ Plugin::Plugin(audioMasterCallback audioMaster, const int16_t* waveformTable)
     : PluginBase(audioMaster, kNumPrograms, kNumParams),
       waveform(waveformTable),
       programs(new Program[kNumPrograms]),
+      voiceKernel(&fastestVoiceKernel()),
+      chunk(),
       combBuffer(new double[kCombSlots])
 {
     initializeBank(programs.get());

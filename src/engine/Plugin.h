@@ -10,6 +10,7 @@
 #include "engine/Program.h"
 #include "engine/Smoother.h"
 #include "engine/Voice.h"
+#include "engine/VoiceKernel.h"
 #include "engine/waveform/Waveform.h"
 #include "host/PluginBase.h"
 
@@ -19,8 +20,6 @@ class PluginEditor;
 
 // The delay line's room: 128 samples are used at ordinary rates, 256 above 64 kHz.
 constexpr int kCombSlots = 256;
-// Voices are rendered one after another over this many samples, then mixed in voice order.
-constexpr int kRenderChunk = 64;
 
 class Plugin : public PluginBase {
 public:
@@ -59,6 +58,11 @@ public:
 
     Program* getPrograms() { return programs.get(); }
 
+    // The instance renders with the widest kernel the processor runs; tests and benchmarks pin
+    // a narrower one to compare them.
+    void setVoiceKernel(const VoiceKernel& kernel) { voiceKernel = &kernel; }
+    const VoiceKernel& getVoiceKernel() const { return *voiceKernel; }
+
 private:
     // Tests read and set the engine's inner state through it.
     friend struct EngineInspector;
@@ -67,16 +71,14 @@ private:
     void processBlock(Sample** outputs, VstInt32 sampleFrames);
     template <typename Sample>
     void renderSamples(Sample* left, Sample* right, int from, int to);
-    template <typename Sample>
-    void mixChunk(Sample* left, Sample* right, int voiceCount, int frames);
     bool mixMayLeaveRange(int voiceCount) const;
+    void mixWithRangeTests(int voiceCount, int frames, double* left, double* right) const;
+    template <typename Sample>
+    void writeOutput(Sample* left, Sample* right, const double* mixLeft, const double* mixRight,
+                     int frames);
     // The commands that the editor's controls send through the pseudo-parameters.
     void runEditorCommand(VstInt32 index, float value);
     void runMenuEntry(float value);
-    // Renders voices first to first + Count - 1 over a chunk, interleaved so that their
-    // independent recursions overlap in the processor, and notes each one's peak.
-    template <int Count>
-    void renderVoices(int first, int frames);
     void cullSilentVoices();
     // A program change from inside the audio callback resets at once; any other waits for the
     // audio thread while the host may be processing.
@@ -100,10 +102,8 @@ private:
     std::unique_ptr<Program[]> programs;
 
     Voice voices[kMaxVoices];
-    // What each voice adds to the left and right mix, for the chunk being rendered.
-    double voiceLeft[kMaxVoices][kRenderChunk];
-    double voiceRight[kMaxVoices][kRenderChunk];
-    double voicePeak[kMaxVoices];
+    const VoiceKernel* voiceKernel;
+    VoiceChunk chunk;
     int32_t pendingEvents[kPendingSlots];
     std::unique_ptr<double[]> combBuffer;
     int combPos;

@@ -8,7 +8,6 @@
 namespace tolvaren {
 
 namespace {
-constexpr double kSampleScale = 0.000030517578125;  // 1 / 32768
 constexpr double kSilence = 0.0003;
 }  // namespace
 
@@ -75,68 +74,20 @@ void Plugin::processBlock(Sample** outputs, VstInt32 sampleFrames)
 template <typename Sample>
 void Plugin::renderSamples(Sample* left, Sample* right, int from, int to)
 {
-    // Each voice runs over a chunk with its state in registers; the mix then adds the voices
-    // sample by sample in index order, so the result is the same as voice by voice per sample.
+    // The voices run side by side over a chunk; the mix then adds them sample by sample in index
+    // order, so the result is the same as voice by voice per sample.
     while (from < to) {
         const int frames = std::min(to - from, kRenderChunk);
         const int voiceCount = std::clamp(activeVoices, 0, kMaxVoices);
-        int v = 0;
-        for (; v + 4 <= voiceCount; v += 4)
-            renderVoices<4>(v, frames);
-        for (; v < voiceCount; ++v)
-            renderVoices<1>(v, frames);
-        mixChunk(left + from, right + from, voiceCount, frames);
+        voiceKernel->render(voices, voiceCount, frames, waveform, chunk);
+        double mixLeft[kRenderChunk];
+        double mixRight[kRenderChunk];
+        if (mixMayLeaveRange(voiceCount))
+            mixWithRangeTests(voiceCount, frames, mixLeft, mixRight);
+        else
+            voiceKernel->mix(chunk, voices, voiceCount, frames, mixLeft, mixRight);
+        writeOutput(left + from, right + from, mixLeft, mixRight, frames);
         from += frames;
-    }
-}
-
-template <int Count>
-void Plugin::renderVoices(int first, int frames)
-{
-    Voice* voice = &voices[first];
-    int32_t phaseFraction[Count], position[Count];
-    double envelope[Count], filterState[Count], previousInput[Count], peak[Count];
-    for (int k = 0; k < Count; ++k) {
-        phaseFraction[k] = voice[k].phaseFraction;
-        position[k] = voice[k].position;
-        envelope[k] = voice[k].envelope;
-        filterState[k] = voice[k].filterState;
-        previousInput[k] = voice[k].previousInput;
-        peak[k] = 0;
-    }
-    for (int i = 0; i < frames; ++i) {
-        for (int k = 0; k < Count; ++k) {
-            phaseFraction[k] += voice[k].phaseStep;
-            position[k] += phaseFraction[k] >> 16;
-            phaseFraction[k] &= 0xFFFF;
-            if (position[k] > voice[k].end)
-                position[k] -= voice[k].loopLength;
-            // Only a voice record cleared under us by a reset can stray; keep it in the table.
-            if (static_cast<uint32_t>(position[k]) >= kWaveformLength - 1)
-                position[k] = 0;
-
-            const int32_t s0 = waveform[position[k]];
-            const int32_t s1 = waveform[position[k] + 1];
-            const int32_t s = s0 + (((s1 - s0) * phaseFraction[k]) >> 16);
-            const double x = s * envelope[k] * kSampleScale;
-            envelope[k] *= voice[k].envelopeDecay;
-
-            filterState[k] += voice[k].filterCoefficient * (x + previousInput[k] - filterState[k]);
-            previousInput[k] = x;
-
-            voiceRight[first + k][i] = filterState[k] * voice[k].gainRight;
-            voiceLeft[first + k][i] = filterState[k] * voice[k].gainLeft;
-            peak[k] = std::max(peak[k], std::fabs(filterState[k]));
-        }
-    }
-    for (int k = 0; k < Count; ++k) {
-        voice[k].phaseFraction = phaseFraction[k];
-        voice[k].position = position[k];
-        voice[k].envelope = envelope[k];
-        voice[k].filterState = filterState[k];
-        voice[k].previousInput = previousInput[k];
-        // A filter that went non-finite stays so; its peak must not promise a safe mix.
-        voicePeak[first + k] = std::isfinite(filterState[k]) ? peak[k] : HUGE_VAL;
     }
 }
 
@@ -147,54 +98,56 @@ bool Plugin::mixMayLeaveRange(int voiceCount) const
     double boundLeft = 0;
     double boundRight = 0;
     for (int v = 0; v < voiceCount; ++v) {
-        boundLeft += voicePeak[v] * std::fabs(voices[v].gainLeft);
-        boundRight += voicePeak[v] * std::fabs(voices[v].gainRight);
+        // A filter that went non-finite stays so; its peak must not promise a safe mix.
+        const double peak = std::isfinite(voices[v].filterState) ? chunk.peak[v] : HUGE_VAL;
+        boundLeft += peak * std::fabs(voices[v].gainLeft);
+        boundRight += peak * std::fabs(voices[v].gainRight);
     }
     return !(boundLeft < 1.99 && boundRight < 1.99);
 }
 
-template <typename Sample>
-void Plugin::mixChunk(Sample* left, Sample* right, int voiceCount, int frames)
+void Plugin::mixWithRangeTests(int voiceCount, int frames, double* left, double* right) const
 {
-    double mixLeft[kRenderChunk] = {};
-    double mixRight[kRenderChunk] = {};
-    if (mixMayLeaveRange(voiceCount)) {
-        for (int i = 0; i < frames; ++i) {
-            double l = 0;
-            double r = 0;
-            for (int v = 0; v < voiceCount; ++v) {
-                r += voiceRight[v][i];
-                l += voiceLeft[v][i];
-                // The only overload protection: a sum that leaves the range starts afresh.
-                if (!(l > -2 && l < 2))
-                    l = 0;
-                if (!(r > -2 && r < 2))
-                    r = 0;
-            }
-            mixLeft[i] = l;
-            mixRight[i] = r;
-        }
-    } else {
-        // The same sums in the same order, without the tests that cannot fire.
+    for (int i = 0; i < frames; ++i) {
+        double l = 0;
+        double r = 0;
         for (int v = 0; v < voiceCount; ++v) {
-            for (int i = 0; i < frames; ++i) {
-                mixRight[i] += voiceRight[v][i];
-                mixLeft[i] += voiceLeft[v][i];
-            }
+            const double filtered = chunk.filtered[i][v];
+            r += filtered * voices[v].gainRight;
+            l += filtered * voices[v].gainLeft;
+            // The only overload protection: a sum that leaves the range starts afresh.
+            if (!(l > -2 && l < 2))
+                l = 0;
+            if (!(r > -2 && r < 2))
+                r = 0;
         }
+        left[i] = l;
+        right[i] = r;
     }
+}
 
+template <typename Sample>
+void Plugin::writeOutput(Sample* left, Sample* right, const double* mixLeft,
+                         const double* mixRight, int frames)
+{
+    // The glides depend on nothing but their targets, so they run ahead for the whole chunk.
+    double depth[kRenderChunk];
+    double volume[kRenderChunk];
+    depthSmoother->run(stereoDepth, depth, frames);
+    volumeSmoother->run(outputVolume, volume, frames);
+
+    const int mask = combMask;
+    int position = combPos;
     for (int i = 0; i < frames; ++i) {
         const double l = mixLeft[i];
         const double r = mixRight[i];
-        combBuffer[combPos] = l + r;
-        combPos = (combPos + 1) & combMask;
-        const double depth = depthSmoother->update(stereoDepth);
-        const double delayed = combBuffer[combPos] * depth;
-        const double volume = volumeSmoother->update(outputVolume);
-        left[i] = static_cast<Sample>((l + delayed) * volume);
-        right[i] = static_cast<Sample>((r - delayed) * volume);
+        combBuffer[position] = l + r;
+        position = (position + 1) & mask;
+        const double delayed = combBuffer[position] * depth[i];
+        left[i] = static_cast<Sample>((l + delayed) * volume[i]);
+        right[i] = static_cast<Sample>((r - delayed) * volume[i]);
     }
+    combPos = position;
 }
 
 void Plugin::cullSilentVoices()

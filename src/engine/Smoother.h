@@ -1,7 +1,9 @@
 // A one-pole glide towards a target, so depth and volume changes do not click.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tolvaren {
 
@@ -27,6 +29,21 @@ struct Smoother {
             value = target * gain + value * coefficient;
         }
         return value;
+    }
+
+    // count updates towards one target. Once an update leaves the value as it was, every later
+    // one does too, so the rest is that value without the arithmetic.
+    void run(double target, double* values, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const double before = value;
+            const bool jumped = firstRun;
+            values[i] = update(target);
+            if (!jumped && std::memcmp(&before, &value, sizeof value) == 0) {
+                std::fill(values + i + 1, values + count, value);
+                return;
+            }
+        }
     }
 };
 

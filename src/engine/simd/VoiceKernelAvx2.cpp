@@ -1,0 +1,15 @@
+// Four voices a vector, for processors with AVX2.
+#include "engine/simd/Avx2Vectors.h"
+#include "engine/simd/VoiceKernels.h"
+#include "engine/simd/VoiceLoop.h"
+
+namespace tolvaren {
+namespace {
+
+constexpr VoiceKernel kernel{"avx2", renderVoices<Avx2>, mixVoices<Avx2>};
+
+}  // namespace
+
+const VoiceKernel& avx2VoiceKernel() { return kernel; }
+
+}  // namespace tolvaren

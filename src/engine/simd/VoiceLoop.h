@@ -1,0 +1,216 @@
+// The voice loop and the mix written once over a set of vector operations; each kernel's file
+// instantiates them with its own set and compiler flags. Everything here has internal linkage,
+// so code built for a wide instruction set never stands in for the baseline's.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/VoiceKernel.h"
+#include "engine/waveform/Waveform.h"
+
+namespace tolvaren {
+namespace {
+
+constexpr double kSampleScale = 0.000030517578125;  // 1 / 32768
+constexpr int kLastReadablePosition = kWaveformLength - 2;
+
+// Voice state field by field, so a vector load takes one field of neighbouring voices. Lanes
+// past the last voice are zero: they play position 0 at zero level and are never written back.
+struct VoiceLanes {
+    alignas(64) int32_t phaseStep[kMaxVoices];
+    alignas(64) int32_t phaseFraction[kMaxVoices];
+    alignas(64) int32_t position[kMaxVoices];
+    alignas(64) int32_t end[kMaxVoices];
+    alignas(64) int32_t loopLength[kMaxVoices];
+    alignas(64) double envelope[kMaxVoices];
+    alignas(64) double envelopeDecay[kMaxVoices];
+    alignas(64) double filterState[kMaxVoices];
+    alignas(64) double previousInput[kMaxVoices];
+    alignas(64) double filterCoefficient[kMaxVoices];
+};
+
+// True when the voice cannot leave its region within any number of samples: it starts inside,
+// one step never moves it further than its loop length, and one loop subtraction keeps it at or
+// above 0. Only a record rewritten by a reset on another thread fails this.
+inline bool staysInTable(const Voice& voice)
+{
+    const int64_t longestMove = (int64_t{65535} + voice.phaseStep) >> 16;
+    return voice.phaseStep >= 0 && int64_t{voice.phaseStep} + 65535 <= INT32_MAX &&
+           voice.phaseFraction >= 0 && voice.phaseFraction <= 0xFFFF && voice.position >= 0 &&
+           voice.position <= voice.end && voice.end <= kLastReadablePosition &&
+           voice.loopLength >= longestMove && voice.loopLength <= int64_t{voice.end} + 1;
+}
+
+// Groups First to First + Count - 1 of V::width voices, side by side over the chunk. Two groups
+// at once keep the processor busy while each filter waits for its previous output.
+template <class V, bool Guarded, int Count>
+void renderGroups(VoiceLanes& lanes, int first, int frames, const int16_t* waveform,
+                  VoiceChunk& chunk)
+{
+    using Int = typename V::Int;
+    using Double = typename V::Double;
+    constexpr int W = V::width;
+    Int phaseFraction[Count], position[Count];
+    Double envelope[Count], filterState[Count], previousInput[Count], peak[Count];
+    for (int k = 0; k < Count; ++k) {
+        const int lane = first + k * W;
+        phaseFraction[k] = V::loadInt(lanes.phaseFraction + lane);
+        position[k] = V::loadInt(lanes.position + lane);
+        envelope[k] = V::load(lanes.envelope + lane);
+        filterState[k] = V::load(lanes.filterState + lane);
+        previousInput[k] = V::load(lanes.previousInput + lane);
+        peak[k] = V::zero();
+    }
+    const Int fractionMask = V::splatInt(0xFFFF);
+    const Double sampleScale = V::splat(kSampleScale);
+    for (int i = 0; i < frames; ++i) {
+        for (int k = 0; k < Count; ++k) {
+            const int lane = first + k * W;
+            phaseFraction[k] = V::add(phaseFraction[k], V::loadInt(lanes.phaseStep + lane));
+            position[k] = V::add(position[k], V::shiftRight16(phaseFraction[k]));
+            phaseFraction[k] = V::bitAnd(phaseFraction[k], fractionMask);
+            const Int pastEnd = V::greater(position[k], V::loadInt(lanes.end + lane));
+            position[k] = V::sub(position[k], V::bitAnd(pastEnd, V::loadInt(lanes.loopLength + lane)));
+            if (Guarded)
+                position[k] = V::zeroOutside(position[k], kLastReadablePosition);
+
+            // One 32-bit read takes both neighbours: the sample in the low half, the next above.
+            const Int pair = V::readPairs(waveform, position[k]);
+            const Int s0 = V::shiftRight16(V::shiftLeft16(pair));
+            const Int s1 = V::shiftRight16(pair);
+            const Int s = V::add(s0, V::shiftRight16(V::mulLow(V::sub(s1, s0), phaseFraction[k])));
+            const Double x = V::mul(V::mul(V::toDouble(s), envelope[k]), sampleScale);
+            envelope[k] = V::mul(envelope[k], V::load(lanes.envelopeDecay + lane));
+
+            const Double input = V::sub(V::add(x, previousInput[k]), filterState[k]);
+            filterState[k] =
+                V::add(filterState[k], V::mul(V::load(lanes.filterCoefficient + lane), input));
+            previousInput[k] = x;
+            V::store(&chunk.filtered[i][lane], filterState[k]);
+            // The running peak is kept when the output is not a number, as std::max keeps it.
+            peak[k] = V::max(V::abs(filterState[k]), peak[k]);
+        }
+    }
+    for (int k = 0; k < Count; ++k) {
+        const int lane = first + k * W;
+        V::storeInt(lanes.phaseFraction + lane, phaseFraction[k]);
+        V::storeInt(lanes.position + lane, position[k]);
+        V::store(lanes.envelope + lane, envelope[k]);
+        V::store(lanes.filterState + lane, filterState[k]);
+        V::store(lanes.previousInput + lane, previousInput[k]);
+        V::store(chunk.peak + lane, peak[k]);
+    }
+}
+
+template <class V, bool Guarded>
+void renderAllGroups(VoiceLanes& lanes, int groups, int frames, const int16_t* waveform,
+                     VoiceChunk& chunk)
+{
+    int group = 0;
+    for (; group + 2 <= groups; group += 2)
+        renderGroups<V, Guarded, 2>(lanes, group * V::width, frames, waveform, chunk);
+    if (group < groups)
+        renderGroups<V, Guarded, 1>(lanes, group * V::width, frames, waveform, chunk);
+}
+
+template <class V>
+void renderVoices(Voice* voices, int count, int frames, const int16_t* waveform, VoiceChunk& chunk)
+{
+    VoiceLanes lanes;
+    const int groups = (count + V::width - 1) / V::width;
+    const int laneCount = groups * V::width;
+    bool guarded = false;
+    for (int v = 0; v < count; ++v) {
+        const Voice& voice = voices[v];
+        lanes.phaseStep[v] = voice.phaseStep;
+        lanes.phaseFraction[v] = voice.phaseFraction;
+        lanes.position[v] = voice.position;
+        lanes.end[v] = voice.end;
+        lanes.loopLength[v] = voice.loopLength;
+        lanes.envelope[v] = voice.envelope;
+        lanes.envelopeDecay[v] = voice.envelopeDecay;
+        lanes.filterState[v] = voice.filterState;
+        lanes.previousInput[v] = voice.previousInput;
+        lanes.filterCoefficient[v] = voice.filterCoefficient;
+        guarded = guarded || !staysInTable(voice);
+    }
+    for (int v = count; v < laneCount; ++v) {
+        lanes.phaseStep[v] = lanes.phaseFraction[v] = lanes.position[v] = 0;
+        lanes.end[v] = lanes.loopLength[v] = 0;
+        lanes.envelope[v] = lanes.envelopeDecay[v] = lanes.filterState[v] = 0;
+        lanes.previousInput[v] = lanes.filterCoefficient[v] = 0;
+    }
+
+    if (guarded)
+        renderAllGroups<V, true>(lanes, groups, frames, waveform, chunk);
+    else
+        renderAllGroups<V, false>(lanes, groups, frames, waveform, chunk);
+
+    for (int v = 0; v < count; ++v) {
+        Voice& voice = voices[v];
+        voice.phaseFraction = lanes.phaseFraction[v];
+        voice.position = lanes.position[v];
+        voice.envelope = lanes.envelope[v];
+        voice.filterState = lanes.filterState[v];
+        voice.previousInput = lanes.previousInput[v];
+    }
+}
+
+// Adds Columns voices from first on into the sums of every sample: M samples at a time, the
+// chunk's rows turned so that one vector holds one voice over M samples.
+template <class M, int Columns>
+void mixColumns(const VoiceChunk& chunk, const Voice* voices, int first, int frames,
+                double* left, double* right)
+{
+    using Double = typename M::Double;
+    constexpr int W = M::width;
+    Double gainLeft[Columns], gainRight[Columns];
+    for (int c = 0; c < Columns; ++c) {
+        gainLeft[c] = M::splat(voices[first + c].gainLeft);
+        gainRight[c] = M::splat(voices[first + c].gainRight);
+    }
+    for (int i = 0; i < frames; i += W) {
+        Double rows[W];
+        for (int r = 0; r < W; ++r)
+            rows[r] = M::load(&chunk.filtered[i + r][first]);
+        M::transpose(rows);
+        Double sumLeft = M::load(left + i);
+        Double sumRight = M::load(right + i);
+        for (int c = 0; c < Columns; ++c) {
+            sumRight = M::add(sumRight, M::mul(rows[c], gainRight[c]));
+            sumLeft = M::add(sumLeft, M::mul(rows[c], gainLeft[c]));
+        }
+        M::store(left + i, sumLeft);
+        M::store(right + i, sumRight);
+    }
+}
+
+template <class M, int Columns = M::width - 1>
+void mixLastColumns(const VoiceChunk& chunk, const Voice* voices, int first, int columns,
+                    int frames, double* left, double* right)
+{
+    if constexpr (Columns > 0) {
+        if (columns == Columns)
+            mixColumns<M, Columns>(chunk, voices, first, frames, left, right);
+        else
+            mixLastColumns<M, Columns - 1>(chunk, voices, first, columns, frames, left, right);
+    }
+}
+
+// Voice by voice over the whole chunk, so every sum sees the voices in index order. Rows past
+// frames are computed too; the caller reads only the first frames values.
+template <class M>
+void mixVoices(const VoiceChunk& chunk, const Voice* voices, int count, int frames, double* left,
+               double* right)
+{
+    std::memset(left, 0, sizeof(double) * kRenderChunk);
+    std::memset(right, 0, sizeof(double) * kRenderChunk);
+    int v = 0;
+    for (; v + M::width <= count; v += M::width)
+        mixColumns<M, M::width>(chunk, voices, v, frames, left, right);
+    mixLastColumns<M>(chunk, voices, v, count - v, frames, left, right);
+}
+
+}  // namespace
+}  // namespace tolvaren
