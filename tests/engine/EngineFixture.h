@@ -29,8 +29,12 @@ struct EngineInspector {
     static double stereoWidth(Plugin& p) { return p.stereoWidth; }
     static double outputVolume(Plugin& p) { return p.outputVolume; }
     static int combMask(Plugin& p) { return p.combMask; }
-    static const int32_t* pendingEvents(Plugin& p) { return p.pendingEvents; }
-    static const Smoother& volumeSmoother(Plugin& p) { return *p.volumeSmoother; }
+    static int32_t* pendingEvents(Plugin& p) { return p.pendingEvents; }
+    static Smoother& volumeSmoother(Plugin& p) { return *p.volumeSmoother; }
+    static Smoother& depthSmoother(Plugin& p) { return *p.depthSmoother; }
+    static double* combBuffer(Plugin& p) { return p.combBuffer.get(); }
+    static int& combPos(Plugin& p) { return p.combPos; }
+    static const int16_t* waveform(Plugin& p) { return p.waveform; }
 };
 
 // Every region holds a sine at its root key's pitch, at half of full scale.
