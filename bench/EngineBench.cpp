@@ -1,7 +1,8 @@
-// Cost of rendering: nanoseconds per voice and output sample, and how many times faster than
-// real time a block renders.
+// Cost of rendering with each voice kernel the processor runs: nanoseconds per voice and output
+// sample, and how many times faster than real time a block renders.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Plugin.h"
@@ -37,11 +38,12 @@ struct NoteList {
     }
 };
 
-void processReplacing(benchmark::State& state)
+void processReplacing(benchmark::State& state, const tolvaren::VoiceKernel* kernel)
 {
     const int voices = static_cast<int>(state.range(0));
     const int frames = static_cast<int>(state.range(1));
     tolvaren::Plugin plugin(quietHost, tolvaren::waveform);
+    plugin.setVoiceKernel(*kernel);
     AEffect* effect = plugin.getAeffect();
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
@@ -71,8 +73,22 @@ void processReplacing(benchmark::State& state)
         benchmark::Counter(frames / 44100.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(processReplacing)->ArgsProduct({{1, 16, 32}, {64, 512}});
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const tolvaren::VoiceKernelList kernels = tolvaren::supportedVoiceKernels();
+    for (int k = 0; k < kernels.count; ++k) {
+        const tolvaren::VoiceKernel* kernel = kernels.kernels[k];
+        benchmark::RegisterBenchmark((std::string("processReplacing/") + kernel->name).c_str(),
+                                     processReplacing, kernel)
+            ->ArgNames({"voices", "frames"})
+            ->ArgsProduct({{1, 8, 16, 32}, {64, 256, 512}});
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -72,7 +72,6 @@ private:
     template <typename Sample>
     void renderSamples(Sample* left, Sample* right, int from, int to);
     bool mixMayLeaveRange(int voiceCount) const;
-    void mixWithRangeTests(int voiceCount, int frames, double* left, double* right) const;
     template <typename Sample>
     void writeOutput(Sample* left, Sample* right, const double* mixLeft, const double* mixRight,
                      int frames);

@@ -82,10 +82,8 @@ void Plugin::renderSamples(Sample* left, Sample* right, int from, int to)
         voiceKernel->render(voices, voiceCount, frames, waveform, chunk);
         double mixLeft[kRenderChunk];
         double mixRight[kRenderChunk];
-        if (mixMayLeaveRange(voiceCount))
-            mixWithRangeTests(voiceCount, frames, mixLeft, mixRight);
-        else
-            voiceKernel->mix(chunk, voices, voiceCount, frames, mixLeft, mixRight);
+        (mixMayLeaveRange(voiceCount) ? voiceKernel->mixWithRangeTests : voiceKernel->mix)(
+            chunk, voices, voiceCount, frames, mixLeft, mixRight);
         writeOutput(left + from, right + from, mixLeft, mixRight, frames);
         from += frames;
     }
@@ -106,26 +104,6 @@ bool Plugin::mixMayLeaveRange(int voiceCount) const
     return !(boundLeft < 1.99 && boundRight < 1.99);
 }
 
-void Plugin::mixWithRangeTests(int voiceCount, int frames, double* left, double* right) const
-{
-    for (int i = 0; i < frames; ++i) {
-        double l = 0;
-        double r = 0;
-        for (int v = 0; v < voiceCount; ++v) {
-            const double filtered = chunk.filtered[i][v];
-            r += filtered * voices[v].gainRight;
-            l += filtered * voices[v].gainLeft;
-            // The only overload protection: a sum that leaves the range starts afresh.
-            if (!(l > -2 && l < 2))
-                l = 0;
-            if (!(r > -2 && r < 2))
-                r = 0;
-        }
-        left[i] = l;
-        right[i] = r;
-    }
-}
-
 template <typename Sample>
 void Plugin::writeOutput(Sample* left, Sample* right, const double* mixLeft,
                          const double* mixRight, int frames)
@@ -136,18 +114,25 @@ void Plugin::writeOutput(Sample* left, Sample* right, const double* mixLeft,
     depthSmoother->run(stereoDepth, depth, frames);
     volumeSmoother->run(outputVolume, volume, frames);
 
-    const int mask = combMask;
-    int position = combPos;
+    // The line is longer than a chunk (128 or 256 slots; a reset on another thread may have
+    // left 0, which is widened here), so every slot read in this chunk was written before it:
+    // all reads can come first, then all writes. The first write goes to combPos itself, which
+    // lies beyond the mask after the line has become shorter.
+    const int mask = combMask | (kRenderChunk - 1);
+    const int position = combPos;
+    double delayed[kRenderChunk];
+    for (int i = 0; i < frames; ++i)
+        delayed[i] = combBuffer[(position + 1 + i) & mask];
+    combBuffer[position] = mixLeft[0] + mixRight[0];
+    for (int i = 1; i < frames; ++i)
+        combBuffer[(position + i) & mask] = mixLeft[i] + mixRight[i];
+    combPos = (position + frames) & mask;
+
     for (int i = 0; i < frames; ++i) {
-        const double l = mixLeft[i];
-        const double r = mixRight[i];
-        combBuffer[position] = l + r;
-        position = (position + 1) & mask;
-        const double delayed = combBuffer[position] * depth[i];
-        left[i] = static_cast<Sample>((l + delayed) * volume[i]);
-        right[i] = static_cast<Sample>((r - delayed) * volume[i]);
+        const double echo = delayed[i] * depth[i];
+        left[i] = static_cast<Sample>((mixLeft[i] + echo) * volume[i]);
+        right[i] = static_cast<Sample>((mixRight[i] - echo) * volume[i]);
     }
-    combPos = position;
 }
 
 void Plugin::cullSilentVoices()

@@ -26,9 +26,12 @@ struct VoiceKernel {
     // chunk with their filter outputs and peaks.
     void (*render)(Voice* voices, int count, int frames, const int16_t* waveform, VoiceChunk& chunk);
     // Adds each voice's filter output times its gains in index order, one sum per sample and
-    // channel, where no partial sum can leave the range; left and right take kRenderChunk values.
+    // channel; left and right take kRenderChunk values. The first is for chunks where no partial
+    // sum can leave the range; the second tests every partial sum as the plain loop does.
     void (*mix)(const VoiceChunk& chunk, const Voice* voices, int count, int frames, double* left,
                 double* right);
+    void (*mixWithRangeTests)(const VoiceChunk& chunk, const Voice* voices, int count, int frames,
+                              double* left, double* right);
 };
 
 // The kernels this processor and its operating system can run, narrowest first; the baseline

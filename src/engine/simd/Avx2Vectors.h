@@ -43,6 +43,13 @@ struct Avx2 {
     static Double mul(Double a, Double b) { return _mm256_mul_pd(a, b); }
     static Double max(Double a, Double b) { return _mm256_max_pd(a, b); }
     static Double abs(Double a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+    // Ordered comparisons: a sum that is not a number is outside too.
+    static Double zeroOutsideTwo(Double a)
+    {
+        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(a, _mm256_set1_pd(-2.0), _CMP_GT_OQ),
+                                             _mm256_cmp_pd(a, _mm256_set1_pd(2.0), _CMP_LT_OQ));
+        return _mm256_and_pd(a, inside);
+    }
     static void transpose(Double (&rows)[4])
     {
         const __m256d low01 = _mm256_unpacklo_pd(rows[0], rows[1]);

@@ -6,7 +6,8 @@
 namespace tolvaren {
 namespace {
 
-constexpr VoiceKernel kernel{"avx2", renderVoices<Avx2>, mixVoices<Avx2>};
+constexpr VoiceKernel kernel{"avx2", renderVoices<Avx2>, mixVoices<Avx2, false>,
+                                mixVoices<Avx2, true>};
 
 }  // namespace
 

@@ -47,7 +47,8 @@ struct Avx512 {
     static Double abs(Double a) { return _mm512_abs_pd(a); }
 };
 
-constexpr VoiceKernel kernel{"avx512", renderVoices<Avx512>, mixVoices<Avx2>};
+constexpr VoiceKernel kernel{"avx512", renderVoices<Avx512>, mixVoices<Avx2, false>,
+                                mixVoices<Avx2, true>};
 
 }  // namespace
 

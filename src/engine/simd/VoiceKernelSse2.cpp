@@ -51,6 +51,11 @@ struct Sse2 {
     static Double mul(Double a, Double b) { return _mm_mul_pd(a, b); }
     static Double max(Double a, Double b) { return _mm_max_pd(a, b); }
     static Double abs(Double a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
+    static Double zeroOutsideTwo(Double a)
+    {
+        const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(a, _mm_set1_pd(-2.0)), _mm_cmplt_pd(a, _mm_set1_pd(2.0)));
+        return _mm_and_pd(a, inside);
+    }
     static void transpose(Double (&rows)[2])
     {
         const __m128d first = _mm_unpacklo_pd(rows[0], rows[1]);
@@ -59,7 +64,8 @@ struct Sse2 {
     }
 };
 
-constexpr VoiceKernel kernel{"sse2", renderVoices<Sse2>, mixVoices<Sse2>};
+constexpr VoiceKernel kernel{"sse2", renderVoices<Sse2>, mixVoices<Sse2, false>,
+                                mixVoices<Sse2, true>};
 
 }  // namespace
 

@@ -157,9 +157,19 @@ void renderVoices(Voice* voices, int count, int frames, const int16_t* waveform,
     }
 }
 
-// Adds Columns voices from first on into the sums of every sample: M samples at a time, the
-// chunk's rows turned so that one vector holds one voice over M samples.
-template <class M, int Columns>
+// Where a partial sum may leave the range, each one is tested as the plain loop tests it: a sum
+// at or beyond ±2, or not a number, starts again from 0.
+template <class M, bool RangeTests>
+typename M::Double addInRange(typename M::Double sum, typename M::Double term)
+{
+    sum = M::add(sum, term);
+    return RangeTests ? M::zeroOutsideTwo(sum) : sum;
+}
+
+// Adds Columns voices from first on into the sums of every sample: M::width samples at a time,
+// the chunk's rows turned so that one vector holds one voice over those samples. The first
+// columns start from 0, as the plain loop's sums do, so no sum has to be cleared beforehand.
+template <class M, bool RangeTests, int Columns>
 void mixColumns(const VoiceChunk& chunk, const Voice* voices, int first, int frames,
                 double* left, double* right)
 {
@@ -175,41 +185,45 @@ void mixColumns(const VoiceChunk& chunk, const Voice* voices, int first, int fra
         for (int r = 0; r < W; ++r)
             rows[r] = M::load(&chunk.filtered[i + r][first]);
         M::transpose(rows);
-        Double sumLeft = M::load(left + i);
-        Double sumRight = M::load(right + i);
+        Double sumLeft = first == 0 ? M::zero() : M::load(left + i);
+        Double sumRight = first == 0 ? M::zero() : M::load(right + i);
         for (int c = 0; c < Columns; ++c) {
-            sumRight = M::add(sumRight, M::mul(rows[c], gainRight[c]));
-            sumLeft = M::add(sumLeft, M::mul(rows[c], gainLeft[c]));
+            sumRight = addInRange<M, RangeTests>(sumRight, M::mul(rows[c], gainRight[c]));
+            sumLeft = addInRange<M, RangeTests>(sumLeft, M::mul(rows[c], gainLeft[c]));
         }
         M::store(left + i, sumLeft);
         M::store(right + i, sumRight);
     }
 }
 
-template <class M, int Columns = M::width - 1>
+template <class M, bool RangeTests, int Columns = M::width - 1>
 void mixLastColumns(const VoiceChunk& chunk, const Voice* voices, int first, int columns,
                     int frames, double* left, double* right)
 {
     if constexpr (Columns > 0) {
         if (columns == Columns)
-            mixColumns<M, Columns>(chunk, voices, first, frames, left, right);
+            mixColumns<M, RangeTests, Columns>(chunk, voices, first, frames, left, right);
         else
-            mixLastColumns<M, Columns - 1>(chunk, voices, first, columns, frames, left, right);
+            mixLastColumns<M, RangeTests, Columns - 1>(chunk, voices, first, columns, frames, left,
+                                                       right);
     }
 }
 
 // Voice by voice over the whole chunk, so every sum sees the voices in index order. Rows past
 // frames are computed too; the caller reads only the first frames values.
-template <class M>
+template <class M, bool RangeTests>
 void mixVoices(const VoiceChunk& chunk, const Voice* voices, int count, int frames, double* left,
                double* right)
 {
-    std::memset(left, 0, sizeof(double) * kRenderChunk);
-    std::memset(right, 0, sizeof(double) * kRenderChunk);
+    if (count == 0) {
+        std::memset(left, 0, sizeof(double) * kRenderChunk);
+        std::memset(right, 0, sizeof(double) * kRenderChunk);
+        return;
+    }
     int v = 0;
     for (; v + M::width <= count; v += M::width)
-        mixColumns<M, M::width>(chunk, voices, v, frames, left, right);
-    mixLastColumns<M>(chunk, voices, v, count - v, frames, left, right);
+        mixColumns<M, RangeTests, M::width>(chunk, voices, v, frames, left, right);
+    mixLastColumns<M, RangeTests>(chunk, voices, v, count - v, frames, left, right);
 }
 
 }  // namespace
