@@ -16,6 +16,7 @@ Plugin::Plugin(audioMasterCallback audioMaster, const int16_t* waveformTable)
       waveform(waveformTable),
       programs(new Program[kNumPrograms]),
       voiceKernel(&fastestVoiceKernel()),
+      lanes(),
       chunk(),
       combBuffer(new double[kCombSlots])
 {

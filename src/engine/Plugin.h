@@ -71,7 +71,7 @@ private:
     void processBlock(Sample** outputs, VstInt32 sampleFrames);
     template <typename Sample>
     void renderSamples(Sample* left, Sample* right, int from, int to);
-    bool mixMayLeaveRange(int voiceCount) const;
+    bool mixMayLeaveRange() const;
     template <typename Sample>
     void writeOutput(Sample* left, Sample* right, const double* mixLeft, const double* mixRight,
                      int frames);
@@ -102,6 +102,7 @@ private:
 
     Voice voices[kMaxVoices];
     const VoiceKernel* voiceKernel;
+    VoiceLanes lanes;
     VoiceChunk chunk;
     int32_t pendingEvents[kPendingSlots];
     std::unique_ptr<double[]> combBuffer;

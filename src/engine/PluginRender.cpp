@@ -76,28 +76,29 @@ void Plugin::renderSamples(Sample* left, Sample* right, int from, int to)
 {
     // The voices run side by side over a chunk; the mix then adds them sample by sample in index
     // order, so the result is the same as voice by voice per sample.
+    loadVoiceLanes(voices, std::clamp(activeVoices, 0, kMaxVoices), lanes);
     while (from < to) {
         const int frames = std::min(to - from, kRenderChunk);
-        const int voiceCount = std::clamp(activeVoices, 0, kMaxVoices);
-        voiceKernel->render(voices, voiceCount, frames, waveform, chunk);
+        voiceKernel->render(lanes, frames, waveform, chunk);
         double mixLeft[kRenderChunk];
         double mixRight[kRenderChunk];
-        (mixMayLeaveRange(voiceCount) ? voiceKernel->mixWithRangeTests : voiceKernel->mix)(
-            chunk, voices, voiceCount, frames, mixLeft, mixRight);
+        (mixMayLeaveRange() ? voiceKernel->mixWithRangeTests : voiceKernel->mix)(
+            chunk, voices, lanes.count, frames, mixLeft, mixRight);
         writeOutput(left + from, right + from, mixLeft, mixRight, frames);
         from += frames;
     }
+    storeVoiceLanes(lanes, voices);
 }
 
-bool Plugin::mixMayLeaveRange(int voiceCount) const
+bool Plugin::mixMayLeaveRange() const
 {
     // No partial sum can be larger than the sum of the voices' largest contributions; the
     // margin below 2 covers the rounding of the products and sums.
     double boundLeft = 0;
     double boundRight = 0;
-    for (int v = 0; v < voiceCount; ++v) {
+    for (int v = 0; v < lanes.count; ++v) {
         // A filter that went non-finite stays so; its peak must not promise a safe mix.
-        const double peak = std::isfinite(voices[v].filterState) ? chunk.peak[v] : HUGE_VAL;
+        const double peak = std::isfinite(lanes.filterState[v]) ? chunk.peak[v] : HUGE_VAL;
         boundLeft += peak * std::fabs(voices[v].gainLeft);
         boundRight += peak * std::fabs(voices[v].gainRight);
     }

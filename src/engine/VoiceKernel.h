@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Voice.h"
+#include "engine/VoiceLanes.h"
 
 namespace tolvaren {
 
@@ -22,9 +23,9 @@ struct VoiceChunk {
 
 struct VoiceKernel {
     const char* name;
-    // Advances voices 0 to count - 1 over frames samples (at most kRenderChunk) and fills the
-    // chunk with their filter outputs and peaks.
-    void (*render)(Voice* voices, int count, int frames, const int16_t* waveform, VoiceChunk& chunk);
+    // Advances the voices over frames samples (at most kRenderChunk) and fills the chunk with
+    // their filter outputs and peaks.
+    void (*render)(VoiceLanes& lanes, int frames, const int16_t* waveform, VoiceChunk& chunk);
     // Adds each voice's filter output times its gains in index order, one sum per sample and
     // channel; left and right take kRenderChunk values. The first is for chunks where no partial
     // sum can leave the range; the second tests every partial sum as the plain loop does.

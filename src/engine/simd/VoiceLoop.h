@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/VoiceKernel.h"
+#include "engine/VoiceLanes.h"
 #include "engine/waveform/Waveform.h"
 
 namespace tolvaren {
@@ -14,33 +15,6 @@ namespace {
 
 constexpr double kSampleScale = 0.000030517578125;  // 1 / 32768
 constexpr int kLastReadablePosition = kWaveformLength - 2;
-
-// Voice state field by field, so a vector load takes one field of neighbouring voices. Lanes
-// past the last voice are zero: they play position 0 at zero level and are never written back.
-struct VoiceLanes {
-    alignas(64) int32_t phaseStep[kMaxVoices];
-    alignas(64) int32_t phaseFraction[kMaxVoices];
-    alignas(64) int32_t position[kMaxVoices];
-    alignas(64) int32_t end[kMaxVoices];
-    alignas(64) int32_t loopLength[kMaxVoices];
-    alignas(64) double envelope[kMaxVoices];
-    alignas(64) double envelopeDecay[kMaxVoices];
-    alignas(64) double filterState[kMaxVoices];
-    alignas(64) double previousInput[kMaxVoices];
-    alignas(64) double filterCoefficient[kMaxVoices];
-};
-
-// True when the voice cannot leave its region within any number of samples: it starts inside,
-// one step never moves it further than its loop length, and one loop subtraction keeps it at or
-// above 0. Only a record rewritten by a reset on another thread fails this.
-inline bool staysInTable(const Voice& voice)
-{
-    const int64_t longestMove = (int64_t{65535} + voice.phaseStep) >> 16;
-    return voice.phaseStep >= 0 && int64_t{voice.phaseStep} + 65535 <= INT32_MAX &&
-           voice.phaseFraction >= 0 && voice.phaseFraction <= 0xFFFF && voice.position >= 0 &&
-           voice.position <= voice.end && voice.end <= kLastReadablePosition &&
-           voice.loopLength >= longestMove && voice.loopLength <= int64_t{voice.end} + 1;
-}
 
 // Groups First to First + Count - 1 of V::width voices, side by side over the chunk. Two groups
 // at once keep the processor busy while each filter waits for its previous output.
@@ -51,10 +25,17 @@ void renderGroups(VoiceLanes& lanes, int first, int frames, const int16_t* wavef
     using Int = typename V::Int;
     using Double = typename V::Double;
     constexpr int W = V::width;
-    Int phaseFraction[Count], position[Count];
-    Double envelope[Count], filterState[Count], previousInput[Count], peak[Count];
+    // Everything in locals: the chunk's stores could otherwise be taken to change the lanes.
+    Int phaseStep[Count], phaseFraction[Count], position[Count], end[Count], loopLength[Count];
+    Double envelope[Count], envelopeDecay[Count], filterState[Count], previousInput[Count];
+    Double filterCoefficient[Count], peak[Count];
     for (int k = 0; k < Count; ++k) {
         const int lane = first + k * W;
+        phaseStep[k] = V::loadInt(lanes.phaseStep + lane);
+        end[k] = V::loadInt(lanes.end + lane);
+        loopLength[k] = V::loadInt(lanes.loopLength + lane);
+        envelopeDecay[k] = V::load(lanes.envelopeDecay + lane);
+        filterCoefficient[k] = V::load(lanes.filterCoefficient + lane);
         phaseFraction[k] = V::loadInt(lanes.phaseFraction + lane);
         position[k] = V::loadInt(lanes.position + lane);
         envelope[k] = V::load(lanes.envelope + lane);
@@ -67,11 +48,11 @@ void renderGroups(VoiceLanes& lanes, int first, int frames, const int16_t* wavef
     for (int i = 0; i < frames; ++i) {
         for (int k = 0; k < Count; ++k) {
             const int lane = first + k * W;
-            phaseFraction[k] = V::add(phaseFraction[k], V::loadInt(lanes.phaseStep + lane));
+            phaseFraction[k] = V::add(phaseFraction[k], phaseStep[k]);
             position[k] = V::add(position[k], V::shiftRight16(phaseFraction[k]));
             phaseFraction[k] = V::bitAnd(phaseFraction[k], fractionMask);
-            const Int pastEnd = V::greater(position[k], V::loadInt(lanes.end + lane));
-            position[k] = V::sub(position[k], V::bitAnd(pastEnd, V::loadInt(lanes.loopLength + lane)));
+            const Int pastEnd = V::greater(position[k], end[k]);
+            position[k] = V::sub(position[k], V::bitAnd(pastEnd, loopLength[k]));
             if (Guarded)
                 position[k] = V::zeroOutside(position[k], kLastReadablePosition);
 
@@ -81,11 +62,11 @@ void renderGroups(VoiceLanes& lanes, int first, int frames, const int16_t* wavef
             const Int s1 = V::shiftRight16(pair);
             const Int s = V::add(s0, V::shiftRight16(V::mulLow(V::sub(s1, s0), phaseFraction[k])));
             const Double x = V::mul(V::mul(V::toDouble(s), envelope[k]), sampleScale);
-            envelope[k] = V::mul(envelope[k], V::load(lanes.envelopeDecay + lane));
+            envelope[k] = V::mul(envelope[k], envelopeDecay[k]);
 
             const Double input = V::sub(V::add(x, previousInput[k]), filterState[k]);
             filterState[k] =
-                V::add(filterState[k], V::mul(V::load(lanes.filterCoefficient + lane), input));
+                V::add(filterState[k], V::mul(filterCoefficient[k], input));
             previousInput[k] = x;
             V::store(&chunk.filtered[i][lane], filterState[k]);
             // The running peak is kept when the output is not a number, as std::max keeps it.
@@ -115,46 +96,13 @@ void renderAllGroups(VoiceLanes& lanes, int groups, int frames, const int16_t* w
 }
 
 template <class V>
-void renderVoices(Voice* voices, int count, int frames, const int16_t* waveform, VoiceChunk& chunk)
+void renderVoices(VoiceLanes& lanes, int frames, const int16_t* waveform, VoiceChunk& chunk)
 {
-    VoiceLanes lanes;
-    const int groups = (count + V::width - 1) / V::width;
-    const int laneCount = groups * V::width;
-    bool guarded = false;
-    for (int v = 0; v < count; ++v) {
-        const Voice& voice = voices[v];
-        lanes.phaseStep[v] = voice.phaseStep;
-        lanes.phaseFraction[v] = voice.phaseFraction;
-        lanes.position[v] = voice.position;
-        lanes.end[v] = voice.end;
-        lanes.loopLength[v] = voice.loopLength;
-        lanes.envelope[v] = voice.envelope;
-        lanes.envelopeDecay[v] = voice.envelopeDecay;
-        lanes.filterState[v] = voice.filterState;
-        lanes.previousInput[v] = voice.previousInput;
-        lanes.filterCoefficient[v] = voice.filterCoefficient;
-        guarded = guarded || !staysInTable(voice);
-    }
-    for (int v = count; v < laneCount; ++v) {
-        lanes.phaseStep[v] = lanes.phaseFraction[v] = lanes.position[v] = 0;
-        lanes.end[v] = lanes.loopLength[v] = 0;
-        lanes.envelope[v] = lanes.envelopeDecay[v] = lanes.filterState[v] = 0;
-        lanes.previousInput[v] = lanes.filterCoefficient[v] = 0;
-    }
-
-    if (guarded)
+    const int groups = (lanes.count + V::width - 1) / V::width;
+    if (lanes.guarded)
         renderAllGroups<V, true>(lanes, groups, frames, waveform, chunk);
     else
         renderAllGroups<V, false>(lanes, groups, frames, waveform, chunk);
-
-    for (int v = 0; v < count; ++v) {
-        Voice& voice = voices[v];
-        voice.phaseFraction = lanes.phaseFraction[v];
-        voice.position = lanes.position[v];
-        voice.envelope = lanes.envelope[v];
-        voice.filterState = lanes.filterState[v];
-        voice.previousInput = lanes.previousInput[v];
-    }
 }
 
 // Where a partial sum may leave the range, each one is tested as the plain loop tests it: a sum
