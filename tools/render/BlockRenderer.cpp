@@ -54,9 +54,7 @@ void BlockRenderer::process(int frames)
     AEffect& effect = host.effect();
     if (settings.doublePrecision) {
         effect.processDoubleReplacing(&effect, doubleInputs.data(), doubleOutputs.data(), frames);
-        for (int c = 0; c < outputChannels; ++c)
-            for (int i = 0; i < frames; ++i)
-                interleaved[i * outputChannels + c] = static_cast<float>(doubleOutputs[c][i]);
+        interleave(doubleOutputs.data(), frames);
         return;
     }
     if (effect.flags & effFlagsCanReplacing) {
@@ -67,9 +65,26 @@ void BlockRenderer::process(int frames)
             std::fill(output, output + frames, 0.0f);
         effect.process(&effect, floatInputs.data(), floatOutputs.data(), frames);
     }
+    interleave(floatOutputs.data(), frames);
+}
+
+template <typename Sample>
+void BlockRenderer::interleave(Sample* const* channels, int frames)
+{
+    float* out = interleaved.data();
+    if (outputChannels == 2) {
+        // The usual stereo pair in one pass, which the compiler turns into vector shuffles.
+        const Sample* left = channels[0];
+        const Sample* right = channels[1];
+        for (int i = 0; i < frames; ++i) {
+            out[2 * i] = static_cast<float>(left[i]);
+            out[2 * i + 1] = static_cast<float>(right[i]);
+        }
+        return;
+    }
     for (int c = 0; c < outputChannels; ++c)
         for (int i = 0; i < frames; ++i)
-            interleaved[i * outputChannels + c] = floatOutputs[c][i];
+            out[i * outputChannels + c] = static_cast<float>(channels[c][i]);
 }
 
 int64_t BlockRenderer::render(const MidiSequence& sequence, const FrameSink& sink,
@@ -111,9 +126,9 @@ int64_t BlockRenderer::render(const MidiSequence& sequence, const FrameSink& sin
 
         const int length = static_cast<int>(blockEnd - position);
         process(length);
-        for (int i = 0; i < length; ++i) {
-            if (position + i < lastEventFrame)
-                continue;
+        // Silence counts only from the last event on.
+        for (int i = static_cast<int>(std::clamp<int64_t>(lastEventFrame - position, 0, length));
+             i < length; ++i) {
             bool quiet = true;
             for (int c = 0; c < outputChannels; ++c)
                 quiet = quiet && std::fabs(interleaved[i * outputChannels + c]) < kSilenceLevel;

@@ -42,6 +42,9 @@ public:
 private:
     void deliver(const MidiEvent* events, const int64_t* frames, int count, int64_t blockStart);
     void process(int frames);
+    // Copies the plug-in's channel buffers into the interleaved frames the sink takes.
+    template <typename Sample>
+    void interleave(Sample* const* channels, int frames);
 
     const PluginHost& host;
     RenderSettings settings;
