@@ -105,16 +105,32 @@ bool Plugin::mixMayLeaveRange() const
     return !(boundLeft < 1.99 && boundRight < 1.99);
 }
 
+namespace {
+
+// A glide that has arrived: the same value at every sample.
+struct Steady {
+    double value;
+    double operator[](int) const { return value; }
+};
+
+template <typename Sample, typename Glide>
+void applyDepthAndVolume(Sample* left, Sample* right, const double* mixLeft,
+                         const double* mixRight, const double* delayed, const Glide& depth,
+                         const Glide& volume, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        const double echo = delayed[i] * depth[i];
+        left[i] = static_cast<Sample>((mixLeft[i] + echo) * volume[i]);
+        right[i] = static_cast<Sample>((mixRight[i] - echo) * volume[i]);
+    }
+}
+
+}  // namespace
+
 template <typename Sample>
 void Plugin::writeOutput(Sample* left, Sample* right, const double* mixLeft,
                          const double* mixRight, int frames)
 {
-    // The glides depend on nothing but their targets, so they run ahead for the whole chunk.
-    double depth[kRenderChunk];
-    double volume[kRenderChunk];
-    depthSmoother->run(stereoDepth, depth, frames);
-    volumeSmoother->run(outputVolume, volume, frames);
-
     // The line is longer than a chunk (128 or 256 slots; a reset on another thread may have
     // left 0, which is widened here), so every slot read in this chunk was written before it:
     // all reads can come first, then all writes. The first write goes to combPos itself, which
@@ -129,11 +145,17 @@ void Plugin::writeOutput(Sample* left, Sample* right, const double* mixLeft,
         combBuffer[(position + i) & mask] = mixLeft[i] + mixRight[i];
     combPos = (position + frames) & mask;
 
-    for (int i = 0; i < frames; ++i) {
-        const double echo = delayed[i] * depth[i];
-        left[i] = static_cast<Sample>((mixLeft[i] + echo) * volume[i]);
-        right[i] = static_cast<Sample>((mixRight[i] - echo) * volume[i]);
+    if (depthSmoother->isSteadyAt(stereoDepth) && volumeSmoother->isSteadyAt(outputVolume)) {
+        applyDepthAndVolume(left, right, mixLeft, mixRight, delayed, Steady{depthSmoother->value},
+                            Steady{volumeSmoother->value}, frames);
+        return;
     }
+    // The glides depend on nothing but their targets, so they run ahead for the whole chunk.
+    double depth[kRenderChunk];
+    double volume[kRenderChunk];
+    depthSmoother->run(stereoDepth, depth, frames);
+    volumeSmoother->run(outputVolume, volume, frames);
+    applyDepthAndVolume(left, right, mixLeft, mixRight, delayed, depth, volume, frames);
 }
 
 void Plugin::cullSilentVoices()

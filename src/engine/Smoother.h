@@ -31,6 +31,14 @@ struct Smoother {
         return value;
     }
 
+    // True when an update towards target would leave the value as it is, so every later one
+    // would too.
+    bool isSteadyAt(double target) const
+    {
+        const double next = target * gain + value * coefficient;
+        return !firstRun && std::memcmp(&next, &value, sizeof value) == 0;
+    }
+
     // count updates towards one target. Once an update leaves the value as it was, every later
     // one does too, so the rest is that value without the arithmetic.
     void run(double target, double* values, int count)
