@@ -1,5 +1,5 @@
-// Eight voices a vector, for processors with AVX-512; the mix keeps four samples a vector, where
-// turning the rows costs less.
+// Eight voices a vector, for processors with AVX-512, and four where no more are left; the mix
+// keeps four samples a vector, where turning the rows costs less.
 #include "engine/simd/Avx2Vectors.h"
 #include "engine/simd/VoiceKernels.h"
 #include "engine/simd/VoiceLoop.h"
@@ -47,7 +47,7 @@ struct Avx512 {
     static Double abs(Double a) { return _mm512_abs_pd(a); }
 };
 
-constexpr VoiceKernel kernel{"avx512", renderVoices<Avx512>, mixVoices<Avx2, false>,
+constexpr VoiceKernel kernel{"avx512", renderVoices<Avx512, Avx2>, mixVoices<Avx2, false>,
                                 mixVoices<Avx2, true>};
 
 }  // namespace

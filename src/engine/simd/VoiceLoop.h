@@ -84,25 +84,32 @@ void renderGroups(VoiceLanes& lanes, int first, int frames, const int16_t* wavef
     }
 }
 
-template <class V, bool Guarded>
-void renderAllGroups(VoiceLanes& lanes, int groups, int frames, const int16_t* waveform,
-                     VoiceChunk& chunk)
-{
-    int group = 0;
-    for (; group + 2 <= groups; group += 2)
-        renderGroups<V, Guarded, 2>(lanes, group * V::width, frames, waveform, chunk);
-    if (group < groups)
-        renderGroups<V, Guarded, 1>(lanes, group * V::width, frames, waveform, chunk);
-}
-
-template <class V>
-void renderVoices(VoiceLanes& lanes, int frames, const int16_t* waveform, VoiceChunk& chunk)
+// Groups of V::width voices, two at a time. A last group with few enough voices for the narrow
+// vector runs in that one: a lone voice then costs the work of two or four lanes, not eight.
+template <class V, class Narrow, bool Guarded>
+void renderAllGroups(VoiceLanes& lanes, int frames, const int16_t* waveform, VoiceChunk& chunk)
 {
     const int groups = (lanes.count + V::width - 1) / V::width;
+    const int rest = lanes.count % V::width;
+    const bool narrowTail = Narrow::width < V::width && rest != 0 && rest <= Narrow::width &&
+                            groups % 2 == 1;
+    const int wide = narrowTail ? groups - 1 : groups;
+    int group = 0;
+    for (; group + 2 <= wide; group += 2)
+        renderGroups<V, Guarded, 2>(lanes, group * V::width, frames, waveform, chunk);
+    if (group < wide)
+        renderGroups<V, Guarded, 1>(lanes, group * V::width, frames, waveform, chunk);
+    if (narrowTail)
+        renderGroups<Narrow, Guarded, 1>(lanes, wide * V::width, frames, waveform, chunk);
+}
+
+template <class V, class Narrow>
+void renderVoices(VoiceLanes& lanes, int frames, const int16_t* waveform, VoiceChunk& chunk)
+{
     if (lanes.guarded)
-        renderAllGroups<V, true>(lanes, groups, frames, waveform, chunk);
+        renderAllGroups<V, Narrow, true>(lanes, frames, waveform, chunk);
     else
-        renderAllGroups<V, false>(lanes, groups, frames, waveform, chunk);
+        renderAllGroups<V, Narrow, false>(lanes, frames, waveform, chunk);
 }
 
 // Where a partial sum may leave the range, each one is tested as the plain loop tests it: a sum
