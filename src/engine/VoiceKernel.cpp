@@ -19,7 +19,7 @@ struct Supported {
         kernels[count++] = &sse2VoiceKernel();
         if (__builtin_cpu_supports("avx2")) {
             kernels[count++] = &avx2VoiceKernel();
-            if (__builtin_cpu_supports("avx512f"))
+            if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
                 kernels[count++] = &avx512VoiceKernel();
         }
     }

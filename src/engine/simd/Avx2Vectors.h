@@ -17,9 +17,14 @@ struct Avx2 {
     static void storeInt(int32_t* p, Int v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static Int splatInt(int32_t value) { return _mm_set1_epi32(value); }
     static Int add(Int a, Int b) { return _mm_add_epi32(a, b); }
-    static Int sub(Int a, Int b) { return _mm_sub_epi32(a, b); }
     static Int bitAnd(Int a, Int b) { return _mm_and_si128(a, b); }
-    static Int greater(Int a, Int b) { return _mm_cmpgt_epi32(a, b); }
+    // a - c where a > b, else a.
+    static Int subWhereGreater(Int a, Int b, Int c)
+    {
+        return _mm_sub_epi32(a, _mm_and_si128(_mm_cmpgt_epi32(a, b), c));
+    }
+    // The upper 16-bit half of each lane minus the lower one, in one multiply-add.
+    static Int highMinusLow(Int pair) { return _mm_madd_epi16(pair, _mm_set1_epi32(0x0001FFFF)); }
     static Int shiftLeft16(Int a) { return _mm_slli_epi32(a, 16); }
     static Int shiftRight16(Int a) { return _mm_srai_epi32(a, 16); }
     static Int mulLow(Int a, Int b) { return _mm_mullo_epi32(a, b); }

@@ -1,5 +1,6 @@
-// Eight voices a vector, for processors with AVX-512, and four where no more are left; the mix
-// keeps four samples a vector, where turning the rows costs less.
+// Eight voices a vector, for processors with AVX-512 (foundation and vector-length extensions),
+// and four where no more are left; the mix keeps four samples a vector, where turning the rows
+// costs less.
 #include "engine/simd/Avx2Vectors.h"
 #include "engine/simd/VoiceKernels.h"
 #include "engine/simd/VoiceLoop.h"
@@ -16,9 +17,14 @@ struct Avx512 {
     static void storeInt(int32_t* p, Int v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static Int splatInt(int32_t value) { return _mm256_set1_epi32(value); }
     static Int add(Int a, Int b) { return _mm256_add_epi32(a, b); }
-    static Int sub(Int a, Int b) { return _mm256_sub_epi32(a, b); }
     static Int bitAnd(Int a, Int b) { return _mm256_and_si256(a, b); }
-    static Int greater(Int a, Int b) { return _mm256_cmpgt_epi32(a, b); }
+    // a - c where a > b, else a: a compare into a mask register and a masked subtraction.
+    static Int subWhereGreater(Int a, Int b, Int c)
+    {
+        return _mm256_mask_sub_epi32(a, _mm256_cmpgt_epi32_mask(a, b), a, c);
+    }
+    // The upper 16-bit half of each lane minus the lower one, in one multiply-add.
+    static Int highMinusLow(Int pair) { return _mm256_madd_epi16(pair, _mm256_set1_epi32(0x0001FFFF)); }
     static Int shiftLeft16(Int a) { return _mm256_slli_epi32(a, 16); }
     static Int shiftRight16(Int a) { return _mm256_srai_epi32(a, 16); }
     static Int mulLow(Int a, Int b) { return _mm256_mullo_epi32(a, b); }

@@ -51,16 +51,15 @@ void renderGroups(VoiceLanes& lanes, int first, int frames, const int16_t* wavef
             phaseFraction[k] = V::add(phaseFraction[k], phaseStep[k]);
             position[k] = V::add(position[k], V::shiftRight16(phaseFraction[k]));
             phaseFraction[k] = V::bitAnd(phaseFraction[k], fractionMask);
-            const Int pastEnd = V::greater(position[k], end[k]);
-            position[k] = V::sub(position[k], V::bitAnd(pastEnd, loopLength[k]));
+            position[k] = V::subWhereGreater(position[k], end[k], loopLength[k]);
             if (Guarded)
                 position[k] = V::zeroOutside(position[k], kLastReadablePosition);
 
             // One 32-bit read takes both neighbours: the sample in the low half, the next above.
             const Int pair = V::readPairs(waveform, position[k]);
             const Int s0 = V::shiftRight16(V::shiftLeft16(pair));
-            const Int s1 = V::shiftRight16(pair);
-            const Int s = V::add(s0, V::shiftRight16(V::mulLow(V::sub(s1, s0), phaseFraction[k])));
+            const Int difference = V::highMinusLow(pair);
+            const Int s = V::add(s0, V::shiftRight16(V::mulLow(difference, phaseFraction[k])));
             const Double x = V::mul(V::mul(V::toDouble(s), envelope[k]), sampleScale);
             envelope[k] = V::mul(envelope[k], envelopeDecay[k]);
 
