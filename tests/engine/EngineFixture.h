@@ -35,6 +35,7 @@ struct EngineInspector {
     static double* combBuffer(Plugin& p) { return p.combBuffer.get(); }
     static int& combPos(Plugin& p) { return p.combPos; }
     static const int16_t* waveform(Plugin& p) { return p.waveform; }
+    static void performRequestedReset(Plugin& p) { p.performRequestedReset(); }
 };
 
 // Every region holds a sine at its root key's pitch, at half of full scale.

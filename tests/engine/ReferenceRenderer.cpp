@@ -57,6 +57,7 @@ void renderSample(Plugin& plugin, double& left, double& right)
 
 void renderReference(Plugin& plugin, double* left, double* right, int frames)
 {
+    I::performRequestedReset(plugin);
     plugin.updateEngine();
     int32_t* events = I::pendingEvents(plugin);
     int position = 0;
