@@ -70,8 +70,9 @@ void startToFirstBlock(benchmark::State& state)
     state.counters["heap_bytes"] = static_cast<double>(heap);
 }
 
-// The first instance after the library is mapped, which also pays for the library's one-time
-// work (choosing the voice kernel) and for the first touch of its code and tables.
+// The first instance after the library is mapped, which also pays for mapping it, for its
+// one-time work (choosing the voice kernel) and for the first touch of its code and tables.
+// Once loaded the library may stay mapped, so only one iteration per process is the real thing.
 void loadAndStartFirst(benchmark::State& state)
 {
     constexpr int kFrames = 256;
@@ -90,8 +91,8 @@ void loadAndStartFirst(benchmark::State& state)
     }
 }
 
+BENCHMARK(loadAndStartFirst)->Unit(benchmark::kMicrosecond)->Iterations(1);
 BENCHMARK(startToFirstBlock)->Unit(benchmark::kMicrosecond);
-BENCHMARK(loadAndStartFirst)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
