@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "MidiFileReader.h"
+#include "support/TempFolder.h"
 
 using render::MidiFileError;
 using render::MidiSequence;
 using render::parseMidiFile;
+using tolvaren::testing::TempFolder;
+using tolvaren::testing::writeBytes;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -176,14 +181,23 @@ TEST(MidiFileReader, RefusesASongThatWouldPlayForHours)
     EXPECT_THROW(parseMidiFile(file, "long.mid"), MidiFileError);
 }
 
-TEST(MidiFileReader, NamesAFileItCannotRead)
+TEST(MidiFileReader, RefusesWhatIsNoFileOrTooLargeBeforeReadingIt)
 {
-    for (const char* file : {"no-such-folder/song.mid", "."}) {
+    // Each of these would once hang, exhaust the memory or take a long while before refusing.
+    TempFolder folder;
+    const auto pipe = folder / "pipe.mid";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const auto huge = folder / "huge.mid";
+    writeBytes(huge, "");
+    std::filesystem::resize_file(huge, render::kMaxMidiFileBytes + 1);  // sparse: costs no disk
+
+    for (const std::string& file : {std::string("no-such-folder/song.mid"), std::string("."),
+                                   std::string("/dev/zero"), pipe.string(), huge.string()}) {
         try {
             render::readMidiFile(file);
             ADD_FAILURE() << file << ": read";
         } catch (const MidiFileError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(std::string(file) + ": ", 0), 0u) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind(file + ": ", 0), 0u) << error.what();
         }
     }
 }

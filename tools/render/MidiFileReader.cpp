@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace render {
@@ -248,17 +247,34 @@ MidiSequence parseMidiFile(const std::vector<uint8_t>& data, const std::string& 
 MidiSequence readMidiFile(const std::filesystem::path& file)
 {
     const std::string name = file.string();
+    // Looked at before opening: opening a pipe would wait for a writer, and reading a device
+    // or an endless file would never end.
     std::error_code error;
-    if (!std::filesystem::exists(file, error))
+    const auto status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found)
         throw MidiFileError(name + ": no such file");
-    if (std::filesystem::is_directory(file, error))
+    if (error)
+        throw MidiFileError(name + ": " + error.message());
+    if (std::filesystem::is_directory(status))
         throw MidiFileError(name + ": is a folder, not a MIDI file");
+    if (!std::filesystem::is_regular_file(status))
+        throw MidiFileError(name + ": is a device, a pipe or a socket, not a MIDI file");
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        throw MidiFileError(name + ": " + error.message());
+    if (size > kMaxMidiFileBytes)
+        throw MidiFileError(name + ": larger than " + std::to_string(kMaxMidiFileBytes >> 20) +
+                            " MiB, which no MIDI file is");
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
         throw MidiFileError(name + ": cannot be opened for reading");
-    std::vector<uint8_t> data{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> data(size);
+    stream.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
     if (stream.bad())
         throw MidiFileError(name + ": cannot be read");
+    if (static_cast<uintmax_t>(stream.gcount()) != size ||
+        stream.peek() != std::char_traits<char>::eof())
+        throw MidiFileError(name + ": changed while it was being read");
     return parseMidiFile(data, name);
 }
 

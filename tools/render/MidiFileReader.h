@@ -20,6 +20,9 @@ public:
 
 // A song that would play for longer than this is refused rather than rendered to a huge file.
 constexpr double kMaxSongSeconds = 4 * 3600;
+// Far beyond any real MIDI file, whose size is counted in kilobytes; refusing larger ones keeps
+// a wrong file from being read whole into memory.
+constexpr uintmax_t kMaxMidiFileBytes = uintmax_t{32} << 20;
 
 MidiSequence readMidiFile(const std::filesystem::path& file);
 // `name` is how errors refer to the data.
