@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <vector>
@@ -34,6 +35,32 @@ TEST(AudioFileWriter, ChoosesTheFormatByExtensionAndDepth)
                             {"a.flac", 32, 0},          {"a.ogg", 16, 0}};
     for (const Case& c : refused)
         EXPECT_THROW(chooseOutputFormat(c.file, c.bits), AudioFileError) << c.file;
+}
+
+TEST(AudioFileWriter, AWavThatCouldPassFourGibibytesIsWrittenAsRf64)
+{
+    struct Case {
+        int bits;
+        double seconds;
+        int rate;
+        bool rf64;
+    };
+    const Case cases[] = {
+        {16, 46 * 60, 384000, false}, {16, 47 * 60, 384000, true},
+        {24, 3 * 3600, 44100, false}, {24, 5 * 3600, 44100, true},
+        {32, 200 * 60, 44100, false}, {32, 203 * 60, 44100, true},
+    };
+    for (const Case& c : cases) {
+        const auto frames = static_cast<int64_t>(c.seconds * c.rate);
+        const int format = render::withRoomFor(chooseOutputFormat("a.wav", c.bits), frames, 2).sndfileFormat;
+        EXPECT_EQ(format & SF_FORMAT_TYPEMASK, c.rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV)
+            << c.bits << " bits, " << c.seconds << " s";
+    }
+    // Formats with room of their own stay as they are, however long.
+    for (const char* file : {"a.flac", "a.ogg"}) {
+        const auto format = chooseOutputFormat(file, std::nullopt);
+        EXPECT_EQ(render::withRoomFor(format, int64_t{1} << 40, 2).sndfileFormat, format.sndfileFormat);
+    }
 }
 
 TEST(AudioFileWriter, TheFileAppearsOnlyWhenCommitted)
@@ -72,12 +99,22 @@ TEST(AudioFileWriter, TheFileAppearsOnlyWhenCommitted)
     EXPECT_LE(samples[3], -32767);
 }
 
-TEST(AudioFileWriter, NamesAFolderItCannotWriteTo)
+TEST(AudioFileWriter, RefusesATargetItCouldNotReplaceBeforeWritingAnything)
 {
-    try {
-        AudioFileWriter writer("no-such-folder/take.wav", chooseOutputFormat("take.wav", 16), 44100, 2);
-        ADD_FAILURE() << "opened";
-    } catch (const AudioFileError& error) {
-        EXPECT_NE(std::string(error.what()).find("no-such-folder/take.wav"), std::string::npos);
+    TempFolder folder;
+    const auto takenByFolder = folder / "folder.wav";
+    std::filesystem::create_directory(takenByFolder);
+    const auto takenByPipe = folder / "pipe.wav";
+    ASSERT_EQ(mkfifo(takenByPipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& target :
+         {std::filesystem::path("no-such-folder/take.wav"), takenByFolder, takenByPipe}) {
+        try {
+            AudioFileWriter writer(target, chooseOutputFormat("take.wav", 16), 44100, 2);
+            ADD_FAILURE() << target << ": opened";
+        } catch (const AudioFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(target.string()), std::string::npos) << error.what();
+        }
     }
+    // Nothing was left behind beside the two that were there.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }

@@ -50,6 +50,8 @@ Rendered renderProbe(const MidiSequence& sequence, int block, bool doublePrecisi
     });
     host.suspend();
     EXPECT_EQ(frames, static_cast<int64_t>(out.left.size()));
+    // What the output file's format is chosen by.
+    EXPECT_LE(frames, renderer.longestRender(sequence));
     return out;
 }
 

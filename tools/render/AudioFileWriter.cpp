@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <system_error>
 
 namespace render {
@@ -39,13 +40,35 @@ OutputFormat chooseOutputFormat(const std::filesystem::path& file, std::optional
                          ": the output must end in .wav, .flac or .ogg");
 }
 
+OutputFormat withRoomFor(const OutputFormat& format, int64_t frames, int channels)
+{
+    if ((format.sndfileFormat & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+        return format;
+    const int subtype = format.sndfileFormat & SF_FORMAT_SUBMASK;
+    const int64_t bytesPerSample = subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4;
+    if (frames * channels * bytesPerSample <= kLargestPlainWavData)
+        return format;
+    return {SF_FORMAT_RF64 | subtype, format.description + ", as RF64 for its size"};
+}
+
+std::filesystem::path partialFileFor(const std::filesystem::path& target)
+{
+    std::filesystem::path partial = target;
+    partial.replace_filename("." + target.filename().string() + ".partial-" + std::to_string(getpid()));
+    return partial;
+}
+
 AudioFileWriter::AudioFileWriter(const std::filesystem::path& target, const OutputFormat& format,
                                  int sampleRate, int channels)
-    : target(target)
+    : target(target), temporary(partialFileFor(target))
 {
-    temporary = target;
-    temporary.replace_filename("." + target.filename().string() + ".partial-" +
-                               std::to_string(getpid()));
+    // Found out now, not when the finished file cannot take the name.
+    std::error_code error;
+    const auto status = std::filesystem::status(target, error);
+    if (std::filesystem::is_directory(status))
+        throw AudioFileError("cannot write " + target.string() + ": it is a folder");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw AudioFileError("cannot write " + target.string() + ": it is not a regular file");
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -55,6 +78,8 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& target, const Outp
         throw AudioFileError("cannot write " + target.string() + ": " + sf_strerror(nullptr));
     // Without this, integer formats wrap samples beyond full scale around instead of clipping.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if ((format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
+        sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 AudioFileWriter::~AudioFileWriter()

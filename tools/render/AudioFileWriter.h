@@ -2,6 +2,7 @@
 // name only when everything has been written, so a failed render leaves no half a file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +24,17 @@ struct OutputFormat {
 
 // From the file's extension (.wav, .flac, .ogg) and the bit depth asked for, if any.
 OutputFormat chooseOutputFormat(const std::filesystem::path& file, std::optional<int> bits);
+
+// The temporary name under which the file for `target` is written.
+std::filesystem::path partialFileFor(const std::filesystem::path& target);
+
+// A WAV header counts bytes in 32 bits; beyond that its sizes would wrap and the file would be
+// wrong. The headroom leaves space for the header's other chunks.
+constexpr int64_t kLargestPlainWavData = int64_t{0xFFFFFFFF} - (int64_t{1} << 20);
+
+// The format as chosen, or RF64 (a WAV with 64-bit sizes) for a WAV of up to `frames` frames
+// that could pass what a plain WAV holds. Plain WAV stays the rule: more readers take it.
+OutputFormat withRoomFor(const OutputFormat& format, int64_t frames, int channels);
 
 class AudioFileWriter {
 public:

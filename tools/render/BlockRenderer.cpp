@@ -32,6 +32,19 @@ BlockRenderer::BlockRenderer(const PluginHost& host, RenderSettings settings)
         eventList.events[i] = reinterpret_cast<VstEvent*>(&midiEvents[i]);
 }
 
+int64_t BlockRenderer::tailEndAfter(int64_t lastEventFrame) const
+{
+    return lastEventFrame + std::llround(settings.tailSeconds * host.sampleRate());
+}
+
+int64_t BlockRenderer::longestRender(const MidiSequence& sequence) const
+{
+    // The block that delivers the last event may reach past the tail's end.
+    const int64_t lastEventFrame =
+        sequence.empty() ? 0 : std::llround(sequence.back().seconds * host.sampleRate());
+    return std::max(tailEndAfter(lastEventFrame), lastEventFrame + host.blockSize());
+}
+
 void BlockRenderer::deliver(const MidiEvent* events, const int64_t* frames, int count,
                             int64_t blockStart)
 {
@@ -95,7 +108,7 @@ int64_t BlockRenderer::render(const MidiSequence& sequence, const FrameSink& sin
     for (size_t i = 0; i < sequence.size(); ++i)
         frames[i] = std::llround(sequence[i].seconds * rate);
     const int64_t lastEventFrame = frames.empty() ? 0 : frames.back();
-    const int64_t tailEnd = lastEventFrame + std::llround(settings.tailSeconds * rate);
+    const int64_t tailEnd = tailEndAfter(lastEventFrame);
     const int64_t silenceNeeded = std::llround(kSilenceSeconds * rate);
 
     const size_t total = sequence.size();

@@ -35,11 +35,14 @@ public:
     BlockRenderer(const PluginHost& host, RenderSettings settings);
 
     int channels() const { return outputChannels; }
+    // The most frames that rendering the sequence can give.
+    int64_t longestRender(const MidiSequence& sequence) const;
     // Renders with the plug-in resumed; answers the number of frames written to the sink.
     int64_t render(const MidiSequence& sequence, const FrameSink& sink,
                    const ProgressSink& progress = {});
 
 private:
+    int64_t tailEndAfter(int64_t lastEventFrame) const;
     void deliver(const MidiEvent* events, const int64_t* frames, int count, int64_t blockStart);
     void process(int frames);
     // Copies the plug-in's channel buffers into the interleaved frames the sink takes.

@@ -9,7 +9,8 @@ namespace render {
 const char kUsage[] =
     "Usage: tolvaren-render [options] [input.mid] [-o output.wav]\n"
     "Plays a Standard MIDI File (or, without one, the built-in demo) through a VST 2.4\n"
-    "instrument and writes an audio file (.wav, .flac or .ogg).\n"
+    "instrument and writes an audio file (.wav, .flac or .ogg). A .wav that would pass\n"
+    "4 GiB is written as RF64, which WAV readers of today understand.\n"
     "\n"
     "  -o FILE             output file (default: the input's name, or tolvaren-demo, with .wav)\n"
     "  --plugin PATH       instrument to load (default: Tolvaren.so beside this program)\n"

@@ -15,6 +15,7 @@
 #include "ProgramChanges.h"
 #include "ProgramSetup.h"
 #include "ProgressBar.h"
+#include "RemoveOnInterrupt.h"
 #include "RenderOptions.h"
 #include "Summary.h"
 
@@ -33,12 +34,14 @@ int run(const render::RenderOptions& options)
     // Everything that can refuse the input does so before the output file exists.
     const MidiSequence file = options.input ? readMidiFile(*options.input) : demoPiece();
     const MidiSequence sequence = options.ignoreProgramChanges ? withoutProgramChanges(file) : file;
-    const OutputFormat format = chooseOutputFormat(options.output, options.bits);
+    const OutputFormat chosenFormat = chooseOutputFormat(options.output, options.bits);
 
     PluginHost host(options.plugin);
     host.configure(static_cast<float>(options.sampleRate), options.blockSize);
     setUpPrograms(host, options);
     BlockRenderer renderer(host, {options.doublePrecision, options.tailSeconds});
+    const OutputFormat format =
+        withRoomFor(chosenFormat, renderer.longestRender(sequence), renderer.channels());
 
     Summary summary{host.identity(), options.input ? options.input->string() : "the built-in demo",
                     options.output, format.description, currentProgramText(host),
@@ -46,6 +49,7 @@ int run(const render::RenderOptions& options)
                     0, 0, {}};
     for (const ProgramChange& change : programChanges(file))
         summary.programChanges.push_back(programChangeText(host, change));
+    const RemoveOnInterrupt partialFileGuard(partialFileFor(options.output));
     AudioFileWriter writer(options.output, format, options.sampleRate, renderer.channels());
     const auto started = std::chrono::steady_clock::now();
     {
