@@ -24,6 +24,11 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTOLVAREN_SANITIZE=thread >
 cmake --build build-tsan -j "$jobs" --target engine_concurrency_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/engine_concurrency_tests
 
+# Each fuzz target briefly, over its seeds and every input that once failed.
+for target in midi_file program_files plugin; do
+  fuzz/run.sh "$target" 20
+done
+
 cmake -S . -B build-win -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-win -j "$jobs"

@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxkbcommon-dev libxtst-dev libstb-dev
   libsndfile1-dev
   python3-cairo python3-fonttools fonts-liberation2
+  clang libclang-rt-dev
   locales
 )
 

@@ -22,7 +22,8 @@ extern "C" TOLVAREN_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaste
     }
 }
 
-#if !defined(_WIN32)
+// A fuzzing build links the entry into a program whose main is the fuzzer's.
+#if !defined(_WIN32) && !defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
 // Older hosts look for "main". A C++ function of that name must return int, so the second
 // name is given to the same address by the assembler; on Windows the .def file does it.
 asm(".globl main\n\t.type main, @function\n\t.set main, VSTPluginMain");

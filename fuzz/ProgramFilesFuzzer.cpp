@@ -1,0 +1,88 @@
+// Any bytes as a preset file and as a bank file. Reading must never fail in any other way
+// than its outcomes say, and what was read must survive saving: write, read and write again
+// gives the same line for every program whose name has no control character (how those are
+// saved is the writer's own concern) and does not end in a space (which a program line
+// cannot keep, by the format's definition).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/Bank.h"
+#include "presets/ProgramFile.h"
+#include "presets/ProgramLine.h"
+
+using namespace tolvaren;
+
+namespace {
+
+// The readers take a file: each input is written to one, which is removed again after use.
+std::filesystem::path inputFile()
+{
+    // In memory where the system offers it: a disk file system flushes a file replaced by
+    // truncation, which would slow every input to a crawl.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm", error)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    return folder / ("tolvaren-fuzz-program-file-" + std::to_string(getpid()));
+}
+
+bool keepsItsName(const Program& program)
+{
+    const std::string name(program.name);
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return name.empty() || name.back() != ' ';
+}
+
+std::string lineOf(const Program& program)
+{
+    std::ostringstream stream;
+    writeProgramLine(program, stream);
+    return stream.str();
+}
+
+// Saved, read back and saved again, a program's line stays the same. Only the programs the
+// input changed are tried: the others would only repeat the same work on every input.
+void checkRoundTrip(const Program (&bank)[kNumPrograms], const Program (&factory)[kNumPrograms])
+{
+    for (int i = 0; i < kNumPrograms; ++i) {
+        if (std::memcmp(&bank[i], &factory[i], sizeof(Program)) == 0 || !keepsItsName(bank[i]))
+            continue;
+        const std::string written = lineOf(bank[i]);
+        Program again = factory[i];
+        readProgramLine(std::string_view(written).substr(0, written.size() - 1), again);
+        if (lineOf(again) != written)
+            std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::filesystem::path input = inputFile();
+    {
+        std::ofstream stream(input, std::ios::binary | std::ios::trunc);
+        stream.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    static Program factory[kNumPrograms];
+    static Program bank[kNumPrograms];
+    initializeBank(factory);
+    std::memcpy(bank, factory, sizeof bank);
+    const ReadOutcome preset = readPresetFile(input, bank[0]);
+    const ReadOutcome banked = readBankFile(input, bank);
+    std::filesystem::remove(input);
+    if (preset == ReadOutcome::NotOpened || banked == ReadOutcome::NotOpened)
+        std::abort();
+    checkRoundTrip(bank, factory);
+    return 0;
+}
