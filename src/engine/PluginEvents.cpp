@@ -30,8 +30,10 @@ VstInt32 Plugin::processEvents(VstEvents* events)
 {
     performRequestedReset();
     int slot = 0;
+    // The list runs on past the two pointers the record declares, as far as numEvents says.
+    VstEvent* const* const list = events->events;
     for (int i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = list[i];
         if (!event || event->type != kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
