@@ -35,11 +35,21 @@ TEST(Interrupt, AStoppedRenderRemovesItsPartialFileAndDiesByTheSignal)
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        // As from a terminal, even when the tests themselves run with these signals ignored
+        // (a background job), which the program would respect.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t render = 0;
-        ASSERT_EQ(posix_spawn(&render, TOLVAREN_RENDER, &quiet, nullptr,
+        ASSERT_EQ(posix_spawn(&render, TOLVAREN_RENDER, &quiet, &attributes,
                               const_cast<char* const*>(arguments), environ),
                   0);
         posix_spawn_file_actions_destroy(&quiet);
+        posix_spawnattr_destroy(&attributes);
 
         // The partial file appears once the render is under way.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
