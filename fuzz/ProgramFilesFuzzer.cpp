@@ -1,8 +1,6 @@
 // Any bytes as a preset file and as a bank file. Reading must never fail in any other way
 // than its outcomes say, and what was read must survive saving: write, read and write again
-// gives the same line for every program whose name has no control character (how those are
-// saved is the writer's own concern) and does not end in a space (which a program line
-// cannot keep, by the format's definition).
+// gives the same line for every program, unless its name ends in what is written as a space.
 #include <unistd.h>
 
 #include <cstddef>
@@ -34,13 +32,12 @@ std::filesystem::path inputFile()
     return folder / ("tolvaren-fuzz-program-file-" + std::to_string(getpid()));
 }
 
+// The writer puts a control character as a space, and a line that ends in a space loses it
+// when read, by the format's definition.
 bool keepsItsName(const Program& program)
 {
-    const std::string name(program.name);
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    return name.empty() || name.back() != ' ';
+    const size_t length = strnlen(program.name, kProgramNameLength);
+    return length == 0 || static_cast<unsigned char>(program.name[length - 1]) > ' ';
 }
 
 std::string lineOf(const Program& program)
