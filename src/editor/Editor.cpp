@@ -68,6 +68,16 @@ bool Editor::open(void* parentWindow)
 
     CRect frameSize(0, 0, width / 8 * 8, height / 8 * 8);
     frame = new CFrame(frameSize, parentWindow, this);
+    // A parent that is no window, or no display to show one on, must not be reported as an
+    // opened window: the host would wait for a window that never appears.
+    if (!frame->hasWindow()) {
+        for (CBitmap* image : images)
+            image->forget();
+        delete frame;
+        frame = nullptr;
+        AEffGUIEditor::close();
+        return false;
+    }
     frame->setBackground(background);
 
     splash = new CSplashScreen(kSplashRect, this, kParamSplash, splashImage, frameSize, {0, 0});

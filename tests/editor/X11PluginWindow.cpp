@@ -119,4 +119,32 @@ TEST_F(X11PluginWindow, ClosingAfterTheHostDestroyedItsWindowIsQuiet)
     XSetErrorHandler(before);
 }
 
+// A parent that is no window, or no X server to show one on, is answered with 0 and leaves no
+// X error for the host; the real parent opens afterwards as usual.
+TEST_F(X11PluginWindow, AParentThatCannotHoldTheWindowIsRefused)
+{
+    static int hostErrors = 0;
+    XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) {
+        ++hostErrors;
+        return 0;
+    });
+    Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    EXPECT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(gone)), 0);
+    idleFor(std::chrono::milliseconds(50));
+    dispatch(effect, effEditClose);
+
+    const std::string serverName = std::getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    EXPECT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 0);
+    setenv("DISPLAY", serverName.c_str(), 1);
+
+    XSync(display, False);
+    EXPECT_EQ(hostErrors, 0);
+    XSetErrorHandler(before);
+    EXPECT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    dispatch(effect, effEditClose);
+}
+
 }  // namespace
