@@ -322,6 +322,60 @@ TEST_F(X11WindowTest, TypedKeysArriveAsCharactersAndVirtualKeysWhileFocused)
     XSync(host, False);
 }
 
+// A dead key types nothing by itself; with the next key it types the character the locale's
+// sequences make of the two, and a pair that makes none types nothing.
+TEST_F(X11WindowTest, DeadKeysComposeWithTheNextKey)
+{
+    int minCode, maxCode;
+    XDisplayKeycodes(host, &minCode, &maxCode);
+    KeyCode spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code)
+        if (XkbKeycodeToKeysym(host, static_cast<KeyCode>(code), 0, 0) == NoSymbol)
+            spare = static_cast<KeyCode>(code);
+    ASSERT_NE(spare, 0);
+    KeySym dead[] = {XK_dead_acute, XK_dead_diaeresis};
+    XChangeKeyboardMapping(host, spare, 2, dead, 1);
+    XSync(host, False);
+    window->setKeyboardFocus(true);
+
+    struct Case {
+        std::vector<KeySym> held;
+        KeySym letter;
+        VstInt32 character;
+    };
+    const Case cases[] = {
+        {{}, XK_e, 0xE9},                  // é
+        {{XK_Shift_L}, XK_a, 0xC4},        // Ä: Shift turns both keys
+        {{}, XK_space, '\''},              // the locale's table makes an apostrophe
+        {{}, XK_x, 0},                     // no such character: nothing
+    };
+    size_t typed = 0;
+    for (const Case& c : cases) {
+        for (KeySym held : c.held)
+            key(held, true);
+        XTestFakeKeyEvent(host, spare, True, CurrentTime);
+        XTestFakeKeyEvent(host, spare, False, CurrentTime);
+        tap(c.letter);
+        for (KeySym held : c.held)
+            key(held, false);
+        typed += c.character != 0;
+    }
+    tap(XK_z);
+    ASSERT_TRUE(pumpUntil(typed + 1));
+    ASSERT_EQ(recorder.events.size(), typed + 1);
+    size_t event = 0;
+    for (const Case& c : cases) {
+        if (c.character) {
+            EXPECT_EQ(recorder.events[event++].key.character, c.character);
+        }
+    }
+    EXPECT_EQ(recorder.events[event].key.character, 'z');
+
+    KeySym none[] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(host, spare, 2, none, 1);
+    XSync(host, False);
+}
+
 TEST_F(X11WindowTest, KeysGoToTheHostUnlessWeTookTheKeyboard)
 {
     XSelectInput(host, parent, KeyPressMask);

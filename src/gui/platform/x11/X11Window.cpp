@@ -322,6 +322,9 @@ void X11Window::handleKeyPress(XKeyEvent& press)
     char text[8];
     KeySym key = NoSymbol;
     XLookupString(&press, text, sizeof text, &key, nullptr);
+    key = composer.feed(key);
+    if (key == NoSymbol)
+        return;
     VstKeyCode code{0, virtualKey(key), keyModifiers(press.state)};
     if (!code.virt) {
         code.character = codePoint(key);

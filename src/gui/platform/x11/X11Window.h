@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include "gui/platform/Platform.h"
+#include "gui/platform/x11/KeyComposer.h"
 #include "gui/platform/x11/X11Menu.h"
 #include "gui/platform/x11/X11Surface.h"
 
@@ -53,6 +54,7 @@ private:
     bool focusTaken = false;
     // Where the keyboard was before we took it, to give it back.
     Window focusBefore = None;
+    KeyComposer composer;
 
     // The last press, to tell a double click.
     Time lastPressTime = 0;
