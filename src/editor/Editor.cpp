@@ -86,7 +86,7 @@ bool Editor::open(void* parentWindow)
     valuesPushed.store(false, std::memory_order_relaxed);
     for (int slot = 0; slot < kNumParams; ++slot) {
         const KnobPlace& place = kKnobPlaces[slot];
-        float value = plugin.getParameter(place.parameter);
+        const float value = playedValue(place.parameter, plugin.getParameter(place.parameter));
         auto* knob = new TooltipKnob(place.knob, this, place.parameter, knobImage);
         knob->setDefaultValue(place.defaultValue);
         knob->setValue(value);
@@ -171,7 +171,10 @@ void Editor::showPushedValues()
     if (!valuesPushed.exchange(false, std::memory_order_acquire))
         return;
     for (int slot = 0; slot < kNumParams; ++slot) {
-        float value = pushedValues[kKnobPlaces[slot].parameter].load(std::memory_order_relaxed);
+        // What the instrument plays, so that a value a host stored out of range shows as heard.
+        const int parameter = kKnobPlaces[slot].parameter;
+        const float value =
+            playedValue(parameter, pushedValues[parameter].load(std::memory_order_relaxed));
         knobs[slot].knob->setValue(value);
         knobs[slot].display->setValue(value);
     }

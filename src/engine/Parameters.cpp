@@ -1,5 +1,9 @@
 #include "engine/Parameters.h"
 
+#include <cmath>
+
+#include "engine/Bank.h"
+
 namespace tolvaren {
 
 const ParameterInfo kParameters[kNumParams] = {
@@ -9,5 +13,12 @@ const ParameterInfo kParameters[kNumParams] = {
     {"Stretch", formatCentsOffset},  {"MaxPoly", formatVoices},       {"Stereo", formatStereo},
     {"Volume", formatPercent},
 };
+
+float playedValue(int index, float stored)
+{
+    if (!std::isfinite(stored))
+        return kEmptyProgram.params[index];
+    return stored < 0.0f ? 0.0f : stored > 1.0f ? 1.0f : stored;
+}
 
 }  // namespace tolvaren

@@ -40,4 +40,8 @@ extern const ParameterInfo kParameters[kNumParams];
 
 inline bool isParameterIndex(int index) { return index >= 0 && index < kNumParams; }
 
+// The value the instrument plays for a stored one: a host may store anything, and a value that is
+// not a number stands for the parameter's value in an empty program; others are held to 0 to 1.
+float playedValue(int index, float stored);
+
 }  // namespace tolvaren

@@ -32,10 +32,7 @@ Plugin::Plugin(audioMasterCallback audioMaster, const int16_t* waveformTable)
 
 double Plugin::engineValue(int index) const
 {
-    float value = relaxedLoad(currentProgram().params[index]);
-    if (!std::isfinite(value))
-        value = kEmptyProgram.params[index];
-    return value < 0.0f ? 0.0 : value > 1.0f ? 1.0 : value;
+    return playedValue(index, relaxedLoad(currentProgram().params[index]));
 }
 
 void Plugin::setParameter(VstInt32 index, float value)
@@ -45,6 +42,11 @@ void Plugin::setParameter(VstInt32 index, float value)
     else
         runEditorCommand(index, value);
     // The window follows every change: automation, program steps, names and loaded files.
+    pushValuesToEditor();
+}
+
+void Plugin::pushValuesToEditor()
+{
     if (pluginEditor) {
         const Program& shown = currentProgram();
         for (int i = 0; i < kNumParams; ++i)
@@ -145,6 +147,9 @@ void Plugin::selectProgram(VstInt32 index, bool inAudioCallback)
     else
         requestReset();
     updateDisplay();
+    // The knobs show the new program also when the host or a MIDI program change selected it;
+    // the editor only stores the values, so this is safe on the audio thread too.
+    pushValuesToEditor();
 }
 
 void Plugin::nextProgram() { setProgram(relaxedLoad(curProgram) + 1); }

@@ -82,6 +82,7 @@ private:
     // A program change from inside the audio callback resets at once; any other waits for the
     // audio thread while the host may be processing.
     void selectProgram(VstInt32 index, bool inAudioCallback);
+    void pushValuesToEditor();
     void requestReset();
     void performRequestedReset();
     // Everything resetEngine clears except the queued note events.

@@ -1,5 +1,8 @@
 #include "editor/EditorFixture.h"
 
+#include <functional>
+#include <limits>
+
 #include "engine/Bank.h"
 
 using namespace tolvaren;
@@ -45,21 +48,72 @@ TEST_F(EditorTest, ReleasingOutsideTheButtonSelectsNothing)
     EXPECT_EQ(plugin->getProgram(), 0);
 }
 
-TEST_F(EditorTest, HostProgramChangesShowInTheTextsWhileKnobsWaitForTheNextParameter)
+// However a program is selected, by the host or by a MIDI program change on the audio thread,
+// the window shows its number, its name and its values at the next idle.
+TEST_F(EditorTest, ProgramsSelectedOutsideTheWindowShowInIt)
 {
     ASSERT_TRUE(open());
     idle();
-    float before = knobValue(kHardness);
-    dispatch(record, effSetProgram, 0, 2);
-    idle();
-    EXPECT_EQ(programNumber(), "03");
-    char name[kVstMaxProgNameLen + 1] = {};
-    plugin->getProgramName(name);
-    EXPECT_EQ(nameField(), name);
-    EXPECT_EQ(knobValue(kHardness), before);
-    window().wheel(knobCentre(kDecay).h, knobCentre(kDecay).v, 1);
-    for (int p = 0; p < kNumParams; ++p)
-        EXPECT_EQ(knobValue(p), plugin->getParameter(p)) << p;
+    dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(record, effMainsChanged, 0, 1);
+    auto midiProgramChange = [&](int program) {
+        VstMidiEvent change{};
+        change.type = kVstMidiType;
+        change.byteSize = sizeof change;
+        change.midiData[0] = static_cast<char>(0xC0);
+        change.midiData[1] = static_cast<char>(program);
+        VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<VstEvent*>(&change);
+        dispatch(record, effProcessEvents, 0, 0, &list);
+        float left[64];
+        float right[64];
+        float* outputs[] = {left, right};
+        record->processReplacing(record, nullptr, outputs, 64);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"host", [&] { dispatch(record, effSetProgram, 0, 2); }, "03"},
+        {"MIDI", [&] { midiProgramChange(4); }, "05"},
+        {"host, back to the first", [&] { dispatch(record, effSetProgram, 0, 0); }, "01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        idle();
+        EXPECT_EQ(programNumber(), c.shown);
+        char name[kVstMaxProgNameLen + 1] = {};
+        plugin->getProgramName(name);
+        EXPECT_EQ(nameField(), name);
+        for (int p = 0; p < kNumParams; ++p)
+            EXPECT_EQ(knobValue(p), plugin->getParameter(p)) << p;
+    }
+}
+
+// A host may store any number; the knob shows the value the instrument plays for it.
+TEST_F(EditorTest, KnobsShowWhatIsPlayedForValuesOutOfRange)
+{
+    ASSERT_TRUE(open());
+    const struct {
+        float stored;
+        float shown;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), kEmptyProgram.params[kDecay]},
+        {std::numeric_limits<float>::infinity(), kEmptyProgram.params[kDecay]},
+        {3.0f, 1.0f},
+        {-0.5f, 0.0f},
+        {0.25f, 0.25f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        record->setParameter(record, kDecay, c.stored);
+        idle();
+        EXPECT_EQ(knobValue(kDecay), c.shown);
+    }
 }
 
 TEST_F(EditorTest, EveryControlTellsTheHostWithEditBrackets)
