@@ -15,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+#include "FuzzStream.h"
 #include "support/FakeHost.h"
 
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);
@@ -25,49 +26,6 @@ constexpr int kLargestBlock = 4096;
 // Keeps each input quick, so the fuzzer tries many.
 constexpr int64_t kFramesPerInput = 1 << 14;
 constexpr float kLoudest = 8.0f;
-
-// Reads from the front; past the end every value is zero.
-class Stream {
-public:
-    Stream(const uint8_t* data, size_t size) : data(data), size(size) {}
-
-    bool done() const { return position >= size; }
-
-    uint8_t byte() { return position < size ? data[position++] : 0; }
-
-    template <typename Value>
-    Value raw()
-    {
-        Value value{};
-        uint8_t bytes[sizeof(Value)] = {};
-        for (uint8_t& b : bytes)
-            b = byte();
-        std::memcpy(&value, bytes, sizeof value);
-        return value;
-    }
-
-    // Mostly the values that break arithmetic, sometimes any bit pattern at all.
-    float value()
-    {
-        constexpr float kNasty[] = {std::numeric_limits<float>::quiet_NaN(),
-                                    -std::numeric_limits<float>::quiet_NaN(),
-                                    std::numeric_limits<float>::infinity(),
-                                    -std::numeric_limits<float>::infinity(),
-                                    std::numeric_limits<float>::max(),
-                                    -std::numeric_limits<float>::max(),
-                                    std::numeric_limits<float>::denorm_min(),
-                                    -1e-40f, -1.0f, -0.0f, 0.0f, 0.5f, 1.0f, 1.0000001f, 2.0f, 1e10f};
-        const uint8_t choice = byte();
-        if (choice < 2 * std::size(kNasty))
-            return kNasty[choice % std::size(kNasty)];
-        return raw<float>();
-    }
-
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t position = 0;
-};
 
 class Session {
 public:

@@ -79,10 +79,51 @@ def plugin_seeds():
     }
 
 
+# The editor fuzzer's commands; places are given in window pixels.
+def mouse(kind, x, y, buttons=0):
+    return bytes([0, kind, (x + 64) // 4, (y + 64) // 2, buttons])
+
+
+def click(x, y, buttons=0x02):
+    return mouse(0, x, y, buttons) + mouse(2, x, y, 0)
+
+
+def drag(x, y, to_x, to_y, buttons=0x02):
+    return mouse(0, x, y, buttons) + mouse(1, to_x, to_y, buttons) + mouse(2, to_x, to_y, 0)
+
+
+def key(virt, modifier=0):
+    return bytes([2, virt, modifier]) + bytes(4) + bytes([1])
+
+
+IDLE = bytes([10])
+DECAY = (240, 232)
+MENU = (340, 120)
+NAME = (420, 98)
+TITLE = (428, 68)
+RETURN, ESCAPE, UP = 4, 6, 12
+
+
+def editor_seeds():
+    return {
+        "knob-drags.bin": drag(*DECAY, DECAY[0], DECAY[1] - 60) + IDLE
+        + drag(*DECAY, DECAY[0] + 30, DECAY[1], 0x02 | 0x10) + click(*DECAY, 0x02 | 0x20)
+        + bytes([1, (DECAY[0] + 64) // 4, (DECAY[1] + 64) // 2, ONE, 0x10]) + key(UP) + IDLE,
+        "menu-file-command.bin": bytes([4, 1]) + click(*MENU) + IDLE
+        + b"".join(click(x, y) for x in range(300, 860, 80) for y in range(40, 330, 60)) + IDLE,
+        "menu-program.bin": bytes([4, 9]) + click(*MENU) + bytes([4, 4]) + click(*MENU) + IDLE,
+        "rename.bin": click(*NAME) + bytes([3]) + b"Bright\xc3\xa4" + key(RETURN) + IDLE
+        + click(*NAME) + bytes([3]) + b"\xff\xfeabc\x00\x00" + key(ESCAPE) + click(10, 10) + IDLE,
+        "splash.bin": click(*TITLE) + IDLE + click(*DECAY) + click(*TITLE) + IDLE,
+        "host.bin": bytes([5, 2, 0, NAN, 5, 5, 1, ONE, 5, 3, 1, HALF]) + bytes([6]) + b"Host name".ljust(30, b"\0")
+        + bytes([3, 0, 7, 60, 100, 7, 64, 90, 8, 2, 8, 3, 8, 0, 8, 1]) + IDLE,
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    for name, seeds in (("midi_file", midi_seeds()), ("plugin", plugin_seeds())):
+    for name, seeds in (("midi_file", midi_seeds()), ("plugin", plugin_seeds()), ("editor", editor_seeds())):
         folder = HERE / "corpus" / name
         folder.mkdir(parents=True, exist_ok=True)
         for file, data in seeds.items():

@@ -11,6 +11,9 @@ namespace tolvaren {
 class EditorDialogs : public DesktopDialogs {
 public:
     void showError(const char* text, void* owner) override;
+    // The message drawn over the open window, with its OK button; false while the window is
+    // closed.
+    bool showInWindow(const char* text);
 
     // The open window's frame, or null while the window is closed.
     void attach(CFrame* openFrame) { frame = openFrame; }

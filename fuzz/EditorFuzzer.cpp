@@ -1,0 +1,274 @@
+// The instrument's window driven by a user and a host at once, in any order: presses, drags,
+// releases and wheel turns anywhere in and around the window with any buttons and modifiers,
+// keys and typed bytes (broken UTF-8 included), menu choices, the host's parameter changes
+// (the window's commands 101 to 105 among them) with values that are not numbers, program
+// changes and renames, audio blocks with notes, lost focus and capture, and the window closed
+// and opened again. The file commands find no file: saving fails, loading finds nothing or is
+// cancelled, and their messages are drawn in the window, which the input then clicks at.
+// Every control must keep a value within its range, whatever happened.
+//
+// The input is read as a sequence of commands, one byte naming each, then its arguments.
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "FuzzStream.h"
+#include "editor/Editor.h"
+#include "engine/Bank.h"
+#include "engine/Plugin.h"
+#include "gui/CControl.h"
+#include "gui/CFrame.h"
+#include "gui/COptionMenu.h"
+#include "gui/platform/headless/HeadlessWindow.h"
+#include "host/PluginFactory.h"
+#include "support/FakeHost.h"
+
+namespace {
+
+constexpr int kBlock = 256;
+// Keeps each input quick, so the fuzzer tries many.
+constexpr int kBlocksPerInput = 16;
+
+// No file is ever there to be read or written, and errors are drawn in the window.
+class NoFiles : public tolvaren::CommandDialogs {
+public:
+    bool cancel = false;
+    tolvaren::EditorDialogs inWindow;
+
+    std::optional<std::filesystem::path> chooseFile(const tolvaren::FileDialogRequest&,
+                                                    void*) override
+    {
+        if (cancel)
+            return std::nullopt;
+        return std::filesystem::path("/nonexistent/tolvaren-fuzz/file");
+    }
+    void showError(const char* text, void*) override { inWindow.showInWindow(text); }
+};
+
+class Session {
+public:
+    Session()
+        : effect(createEffectInstance(FakeHost::callback())),
+          record(effect->getAeffect()),
+          plugin(static_cast<tolvaren::Plugin*>(effect)),
+          editor(dynamic_cast<tolvaren::Editor*>(effect->getEditor()))
+    {
+        if (!editor)
+            std::abort();
+        editor->setDialogs(dialogs);
+        dispatch(record, effOpen);
+        dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        dispatch(record, effSetBlockSize, 0, kBlock);
+        dispatch(record, effMainsChanged, 0, 1);
+        open();
+    }
+
+    ~Session()
+    {
+        dispatch(record, effEditClose);
+        dispatch(record, effMainsChanged, 0, 0);
+        dispatch(record, effClose);
+    }
+
+    // Everything back as it was when the window first opened: the factory bank on program 1,
+    // no voice sounding, the window open with nothing over it, nothing held, shown or queued.
+    void start()
+    {
+        tolvaren::initializeBank(plugin->getPrograms());
+        dispatch(record, effSetProgram, 0, 0);
+        if (!editor->getFrame())
+            open();
+        CFrame* frame = editor->getFrame();
+        if (parent.window)
+            parent.window->loseCapture();
+        frame->setModalView(nullptr);
+        frame->setFocusView(nullptr);
+        for (int parameter = 0; parameter < tolvaren::kNumParams; ++parameter)
+            editor->showTooltipForTag(parameter, false);
+        dispatch(record, effEditIdle);
+        parent.menuChoices.clear();
+        dialogs.cancel = false;
+        blocks = 0;
+    }
+
+    void run(Stream& in)
+    {
+        while (!in.done()) {
+            switch (in.byte() % 12) {
+            case 0: mouse(in); break;
+            case 1: wheel(in); break;
+            case 2: keys(in); break;
+            case 3: typed(in); break;
+            case 4: parent.menuChoices.push_back(static_cast<int8_t>(in.byte())); break;
+            case 5: hostParameter(in); break;
+            case 6: hostProgram(in); break;
+            case 7: audio(in); break;
+            case 8: windowEvents(in); break;
+            case 9: dialogs.cancel = in.byte() & 1; break;
+            default: dispatch(record, effEditIdle); break;
+            }
+            checkControls();
+        }
+    }
+
+private:
+    void open()
+    {
+        dispatch(record, effEditOpen, 0, 0, &parent);
+        dialogs.inWindow.attach(editor->getFrame());
+    }
+
+    // Anywhere in the window and a little beyond it, as a captured drag reports.
+    static CPoint where(Stream& in)
+    {
+        return {static_cast<int>(in.byte()) * 4 - 64, static_cast<int>(in.byte()) * 2 - 64};
+    }
+
+    void mouse(Stream& in)
+    {
+        const uint8_t kind = in.byte();
+        const CPoint at = where(in);
+        const long buttons = static_cast<long>(in.byte()) | (kind & 0x80 ? kDoubleClick : 0);
+        if (!parent.window)
+            return;
+        switch (kind % 3) {
+        case 0: parent.window->mouseDown(at.h, at.v, buttons); break;
+        case 1: parent.window->mouseMoved(at.h, at.v, buttons); break;
+        default: parent.window->mouseUp(at.h, at.v, buttons); break;
+        }
+    }
+
+    void wheel(Stream& in)
+    {
+        const CPoint at = where(in);
+        const float distance = in.value();
+        const long buttons = in.byte();
+        if (parent.window)
+            parent.window->wheel(at.h, at.v, distance, buttons);
+    }
+
+    // Through the window and through the host's key requests, which carry any numbers.
+    void keys(Stream& in)
+    {
+        const uint8_t virt = in.byte();
+        const uint8_t modifier = in.byte();
+        const auto character = in.raw<int32_t>();
+        if (in.byte() & 1) {
+            if (parent.window)
+                parent.window->key(virt, modifier);
+        } else {
+            dispatch(record, in.byte() & 1 ? effEditKeyDown : effEditKeyUp, character, virt,
+                     nullptr, static_cast<float>(modifier));
+        }
+    }
+
+    void typed(Stream& in)
+    {
+        char text[9] = {};
+        for (int i = 0; i < 8; ++i)
+            text[i] = static_cast<char>(in.byte());
+        if (parent.window)
+            parent.window->type(text);
+    }
+
+    // Knobs 0 to 12, the window's commands 101 to 105, and indices no parameter has.
+    void hostParameter(Stream& in)
+    {
+        const int index = static_cast<int8_t>(in.byte()) + 100 * (in.byte() & 1);
+        record->setParameter(record, index, in.value());
+    }
+
+    void hostProgram(Stream& in)
+    {
+        char name[64] = {};
+        for (int i = 0; i < 30; ++i)
+            name[i] = static_cast<char>(in.byte());
+        const auto program = static_cast<int8_t>(in.byte());
+        if (in.byte() & 1)
+            dispatch(record, effSetProgramName, 0, 0, name);
+        else
+            dispatch(record, effSetProgram, 0, program);
+    }
+
+    void audio(Stream& in)
+    {
+        VstMidiEvent note{};
+        note.type = kVstMidiType;
+        note.byteSize = sizeof note;
+        note.midiData[0] = static_cast<char>(0x90);
+        note.midiData[1] = static_cast<char>(in.byte() & 0x7F);
+        note.midiData[2] = static_cast<char>(in.byte() & 0x7F);
+        VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<VstEvent*>(&note);
+        dispatch(record, effProcessEvents, 0, 0, &list);
+        if (blocks >= kBlocksPerInput)
+            return;
+        ++blocks;
+        std::vector<float> left(kBlock), right(kBlock);
+        float* outputs[] = {left.data(), right.data()};
+        record->processReplacing(record, nullptr, outputs, kBlock);
+    }
+
+    void windowEvents(Stream& in)
+    {
+        switch (in.byte() % 4) {
+        case 0:
+            if (parent.window)
+                parent.window->loseFocus();
+            break;
+        case 1:
+            if (parent.window)
+                parent.window->loseCapture();
+            break;
+        case 2:
+            dispatch(record, effEditClose);
+            dialogs.inWindow.attach(nullptr);
+            break;
+        default:
+            if (!editor->getFrame())
+                open();
+            break;
+        }
+    }
+
+    void checkControls()
+    {
+        CFrame* frame = editor->getFrame();
+        if (!frame)
+            return;
+        for (int i = 0; CView* view = frame->getView(i); ++i) {
+            auto* control = dynamic_cast<CControl*>(view);
+            if (!control)
+                continue;
+            // A menu's value is its chosen entry; every other control's lies between 0 and 1.
+            auto* menu = dynamic_cast<COptionMenu*>(view);
+            const float highest = menu ? static_cast<float>(menu->getNbEntries()) : 1.0f;
+            if (!(control->getValue() >= 0.0f && control->getValue() <= highest))
+                std::abort();
+        }
+    }
+
+    FakeHost host;
+    AudioEffect* effect;
+    AEffect* record;
+    tolvaren::Plugin* plugin;
+    tolvaren::Editor* editor;
+    platform::HeadlessParent parent;
+    NoFiles dialogs;
+    int blocks = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // One instance for the whole run, started afresh for each input: opening the window decodes
+    // its images, which would otherwise take most of every input's time.
+    static Session session;
+    session.start();
+    Stream in(data, size);
+    session.run(in);
+    return 0;
+}
