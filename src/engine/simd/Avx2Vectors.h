@@ -55,6 +55,13 @@ struct Avx2 {
                                              _mm256_cmp_pd(a, _mm256_set1_pd(2.0), _CMP_LT_OQ));
         return _mm256_and_pd(a, inside);
     }
+    // Whether every lane of both is below 2; a lane that is not a number is not.
+    static bool allBelowTwo(Double a, Double b)
+    {
+        const __m256d two = _mm256_set1_pd(2.0);
+        const __m256d below = _mm256_and_pd(_mm256_cmp_pd(a, two, _CMP_LT_OQ), _mm256_cmp_pd(b, two, _CMP_LT_OQ));
+        return _mm256_movemask_pd(below) == 0xF;
+    }
     static void transpose(Double (&rows)[4])
     {
         const __m256d low01 = _mm256_unpacklo_pd(rows[0], rows[1]);

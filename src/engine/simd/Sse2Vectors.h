@@ -64,6 +64,12 @@ struct Sse2 {
         const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(a, _mm_set1_pd(-2.0)), _mm_cmplt_pd(a, _mm_set1_pd(2.0)));
         return _mm_and_pd(a, inside);
     }
+    // Whether every lane of both is below 2; a lane that is not a number is not.
+    static bool allBelowTwo(Double a, Double b)
+    {
+        const __m128d two = _mm_set1_pd(2.0);
+        return _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(a, two), _mm_cmplt_pd(b, two))) == 0x3;
+    }
     static void transpose(Double (&rows)[2])
     {
         const __m128d first = _mm_unpacklo_pd(rows[0], rows[1]);

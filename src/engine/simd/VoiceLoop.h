@@ -16,71 +16,86 @@ namespace {
 constexpr double kSampleScale = 0.000030517578125;  // 1 / 32768
 constexpr int kLastReadablePosition = kWaveformLength - 2;
 
-// Groups First to First + Count - 1 of V::width voices, side by side over the chunk. Two groups
-// at once keep the processor busy while each filter waits for its previous output.
+// One group of V::width voices side by side, held in registers over the chunk.
+template <class V>
+struct VoiceGroup {
+    using Int = typename V::Int;
+    using Double = typename V::Double;
+
+    Int phaseStep, phaseFraction, position, end, loopLength;
+    Double envelope, envelopeDecay, filterState, previousInput, filterCoefficient, peak;
+
+    static VoiceGroup load(const VoiceLanes& lanes, int lane)
+    {
+        return {V::loadInt(lanes.phaseStep + lane),     V::loadInt(lanes.phaseFraction + lane),
+                V::loadInt(lanes.position + lane),      V::loadInt(lanes.end + lane),
+                V::loadInt(lanes.loopLength + lane),    V::load(lanes.envelope + lane),
+                V::load(lanes.envelopeDecay + lane),    V::load(lanes.filterState + lane),
+                V::load(lanes.previousInput + lane),    V::load(lanes.filterCoefficient + lane),
+                V::zero()};
+    }
+
+    void store(VoiceLanes& lanes, VoiceChunk& chunk, int lane) const
+    {
+        V::storeInt(lanes.phaseFraction + lane, phaseFraction);
+        V::storeInt(lanes.position + lane, position);
+        V::store(lanes.envelope + lane, envelope);
+        V::store(lanes.filterState + lane, filterState);
+        V::store(lanes.previousInput + lane, previousInput);
+        V::store(chunk.peak + lane, peak);
+    }
+
+    // One sample of every voice of the group, its filtered value stored at out.
+    template <bool Guarded>
+    void step(const int16_t* waveform, Int fractionMask, Double sampleScale, double* out)
+    {
+        phaseFraction = V::add(phaseFraction, phaseStep);
+        position = V::add(position, V::shiftRight16(phaseFraction));
+        phaseFraction = V::bitAnd(phaseFraction, fractionMask);
+        position = V::subWhereGreater(position, end, loopLength);
+        if (Guarded)
+            position = V::zeroOutside(position, kLastReadablePosition);
+
+        // One 32-bit read takes both neighbours: the sample in the low half, the next above.
+        const Int pair = V::readPairs(waveform, position);
+        const Int s0 = V::shiftRight16(V::shiftLeft16(pair));
+        const Int difference = V::highMinusLow(pair);
+        const Int s = V::add(s0, V::shiftRight16(V::mulLow(difference, phaseFraction)));
+        const Double x = V::mul(V::mul(V::toDouble(s), envelope), sampleScale);
+        envelope = V::mul(envelope, envelopeDecay);
+
+        const Double input = V::sub(V::add(x, previousInput), filterState);
+        filterState = V::add(filterState, V::mul(filterCoefficient, input));
+        previousInput = x;
+        V::store(out, filterState);
+        // The running peak is kept when the output is not a number, as std::max keeps it.
+        peak = V::max(V::abs(filterState), peak);
+    }
+};
+
+// Groups First to First + Count - 1 of V::width voices (Count 1 or 2), side by side over the
+// chunk. Two groups at once keep the processor busy while each filter waits for its previous
+// output. Each group is a variable of its own, not an array element, so that its state stays in
+// registers from sample to sample.
 template <class V, bool Guarded, int Count>
 void renderGroups(VoiceLanes& lanes, int first, int frames, const int16_t* waveform,
                   VoiceChunk& chunk)
 {
-    using Int = typename V::Int;
-    using Double = typename V::Double;
+    static_assert(Count == 1 || Count == 2);
     constexpr int W = V::width;
-    // Everything in locals: the chunk's stores could otherwise be taken to change the lanes.
-    Int phaseStep[Count], phaseFraction[Count], position[Count], end[Count], loopLength[Count];
-    Double envelope[Count], envelopeDecay[Count], filterState[Count], previousInput[Count];
-    Double filterCoefficient[Count], peak[Count];
-    for (int k = 0; k < Count; ++k) {
-        const int lane = first + k * W;
-        phaseStep[k] = V::loadInt(lanes.phaseStep + lane);
-        end[k] = V::loadInt(lanes.end + lane);
-        loopLength[k] = V::loadInt(lanes.loopLength + lane);
-        envelopeDecay[k] = V::load(lanes.envelopeDecay + lane);
-        filterCoefficient[k] = V::load(lanes.filterCoefficient + lane);
-        phaseFraction[k] = V::loadInt(lanes.phaseFraction + lane);
-        position[k] = V::loadInt(lanes.position + lane);
-        envelope[k] = V::load(lanes.envelope + lane);
-        filterState[k] = V::load(lanes.filterState + lane);
-        previousInput[k] = V::load(lanes.previousInput + lane);
-        peak[k] = V::zero();
-    }
-    const Int fractionMask = V::splatInt(0xFFFF);
-    const Double sampleScale = V::splat(kSampleScale);
+    VoiceGroup<V> a = VoiceGroup<V>::load(lanes, first);
+    VoiceGroup<V> b = Count == 2 ? VoiceGroup<V>::load(lanes, first + W) : a;
+    const auto fractionMask = V::splatInt(0xFFFF);
+    const auto sampleScale = V::splat(kSampleScale);
     for (int i = 0; i < frames; ++i) {
-        for (int k = 0; k < Count; ++k) {
-            const int lane = first + k * W;
-            phaseFraction[k] = V::add(phaseFraction[k], phaseStep[k]);
-            position[k] = V::add(position[k], V::shiftRight16(phaseFraction[k]));
-            phaseFraction[k] = V::bitAnd(phaseFraction[k], fractionMask);
-            position[k] = V::subWhereGreater(position[k], end[k], loopLength[k]);
-            if (Guarded)
-                position[k] = V::zeroOutside(position[k], kLastReadablePosition);
-
-            // One 32-bit read takes both neighbours: the sample in the low half, the next above.
-            const Int pair = V::readPairs(waveform, position[k]);
-            const Int s0 = V::shiftRight16(V::shiftLeft16(pair));
-            const Int difference = V::highMinusLow(pair);
-            const Int s = V::add(s0, V::shiftRight16(V::mulLow(difference, phaseFraction[k])));
-            const Double x = V::mul(V::mul(V::toDouble(s), envelope[k]), sampleScale);
-            envelope[k] = V::mul(envelope[k], envelopeDecay[k]);
-
-            const Double input = V::sub(V::add(x, previousInput[k]), filterState[k]);
-            filterState[k] =
-                V::add(filterState[k], V::mul(filterCoefficient[k], input));
-            previousInput[k] = x;
-            V::store(&chunk.filtered[i][lane], filterState[k]);
-            // The running peak is kept when the output is not a number, as std::max keeps it.
-            peak[k] = V::max(V::abs(filterState[k]), peak[k]);
-        }
+        a.template step<Guarded>(waveform, fractionMask, sampleScale, &chunk.filtered[i][first]);
+        if constexpr (Count == 2)
+            b.template step<Guarded>(waveform, fractionMask, sampleScale,
+                                     &chunk.filtered[i][first + W]);
     }
-    for (int k = 0; k < Count; ++k) {
-        const int lane = first + k * W;
-        V::storeInt(lanes.phaseFraction + lane, phaseFraction[k]);
-        V::storeInt(lanes.position + lane, position[k]);
-        V::store(lanes.envelope + lane, envelope[k]);
-        V::store(lanes.filterState + lane, filterState[k]);
-        V::store(lanes.previousInput + lane, previousInput[k]);
-        V::store(chunk.peak + lane, peak[k]);
-    }
+    a.store(lanes, chunk, first);
+    if constexpr (Count == 2)
+        b.store(lanes, chunk, first + W);
 }
 
 // Groups of V::width voices, two at a time. A last group with few enough voices for the narrow
@@ -111,18 +126,15 @@ void renderVoices(VoiceLanes& lanes, int frames, const int16_t* waveform, VoiceC
         renderAllGroups<V, Narrow, false>(lanes, frames, waveform, chunk);
 }
 
-// Where a partial sum may leave the range, each one is tested as the plain loop tests it: a sum
-// at or beyond ±2, or not a number, starts again from 0.
-template <class M, bool RangeTests>
-typename M::Double addInRange(typename M::Double sum, typename M::Double term)
-{
-    sum = M::add(sum, term);
-    return RangeTests ? M::zeroOutsideTwo(sum) : sum;
-}
-
 // Adds Columns voices from first on into the sums of every sample: M::width samples at a time,
 // the chunk's rows turned so that one vector holds one voice over those samples. The first
 // columns start from 0, as the plain loop's sums do, so no sum has to be cleared beforehand.
+//
+// Where a partial sum may leave the range, each one is tested as the plain loop tests it: a sum
+// at or beyond ±2, or not a number, starts again from 0. Most sums that might leave the range
+// never do, so the voices are first added without the tests, watching the largest partial sum;
+// only where one reached 2 (or was no number, which the sums then carry to the end, where the
+// second operand of max keeps it) are they added again with every test.
 template <class M, bool RangeTests, int Columns>
 void mixColumns(const VoiceChunk& chunk, const Voice* voices, int first, int frames,
                 double* left, double* right)
@@ -139,11 +151,27 @@ void mixColumns(const VoiceChunk& chunk, const Voice* voices, int first, int fra
         for (int r = 0; r < W; ++r)
             rows[r] = M::load(&chunk.filtered[i + r][first]);
         M::transpose(rows);
-        Double sumLeft = first == 0 ? M::zero() : M::load(left + i);
-        Double sumRight = first == 0 ? M::zero() : M::load(right + i);
+        const Double startLeft = first == 0 ? M::zero() : M::load(left + i);
+        const Double startRight = first == 0 ? M::zero() : M::load(right + i);
+        Double sumLeft = startLeft;
+        Double sumRight = startRight;
+        Double largestLeft = M::zero();
+        Double largestRight = M::zero();
         for (int c = 0; c < Columns; ++c) {
-            sumRight = addInRange<M, RangeTests>(sumRight, M::mul(rows[c], gainRight[c]));
-            sumLeft = addInRange<M, RangeTests>(sumLeft, M::mul(rows[c], gainLeft[c]));
+            sumRight = M::add(sumRight, M::mul(rows[c], gainRight[c]));
+            sumLeft = M::add(sumLeft, M::mul(rows[c], gainLeft[c]));
+            if (RangeTests) {
+                largestRight = M::max(largestRight, M::abs(sumRight));
+                largestLeft = M::max(largestLeft, M::abs(sumLeft));
+            }
+        }
+        if (RangeTests && !M::allBelowTwo(largestLeft, largestRight)) {
+            sumLeft = startLeft;
+            sumRight = startRight;
+            for (int c = 0; c < Columns; ++c) {
+                sumRight = M::zeroOutsideTwo(M::add(sumRight, M::mul(rows[c], gainRight[c])));
+                sumLeft = M::zeroOutsideTwo(M::add(sumLeft, M::mul(rows[c], gainLeft[c])));
+            }
         }
         M::store(left + i, sumLeft);
         M::store(right + i, sumRight);
