@@ -133,6 +133,8 @@ void Editor::close()
     }
     delete frame;
     frame = nullptr;
+    // The host's window may go now; dialogs of commands the host still sends have no owner.
+    AEffGUIEditor::close();
     splash = nullptr;
     programLabel = nullptr;
     nameField = nullptr;

@@ -32,10 +32,12 @@ TEST_F(EditorTest, OpenCloseAndIdleInAnyOrderAreSound)
     ASSERT_TRUE(open()) << "opening again replaces the first window";
     EXPECT_EQ(first.window, nullptr);
     ASSERT_NE(parent.window, nullptr);
+    EXPECT_TRUE(editor->isOpen());
 
     dispatch(record, effEditClose);
     dispatch(record, effEditClose);
     EXPECT_EQ(parent.window, nullptr);
+    EXPECT_FALSE(editor->isOpen()) << "the host's window is no longer ours to own dialogs";
     dispatch(record, effEditIdle);
     record->setParameter(record, kDecay, 0.9f);
 }
