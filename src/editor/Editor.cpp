@@ -131,8 +131,11 @@ void Editor::close()
             pair.display->forget();
         pair = {};
     }
-    delete frame;
+    // A name being typed is committed while the frame goes, and that report must find the window
+    // closed: the knobs are already let go.
+    CFrame* closing = frame;
     frame = nullptr;
+    delete closing;
     // The host's window may go now; dialogs of commands the host still sends have no owner.
     AEffGUIEditor::close();
     splash = nullptr;

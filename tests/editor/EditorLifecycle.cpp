@@ -42,6 +42,28 @@ TEST_F(EditorTest, OpenCloseAndIdleInAnyOrderAreSound)
     record->setParameter(record, kDecay, 0.9f);
 }
 
+// The host may close the window while the user is still typing a name or reading the credits:
+// the edit ends as a click elsewhere would end it, and the window goes without touching what
+// it has already let go.
+TEST_F(EditorTest, ClosingInTheMiddleOfAnEditKeepsWhatWasTyped)
+{
+    ASSERT_TRUE(open());
+    idle();
+    window().click(500, 98);
+    window().key(VKEY_END);
+    window().type(" II");
+    dispatch(record, effEditClose);
+    char name[kVstMaxProgNameLen + 1] = {};
+    plugin->getProgramName(name);
+    EXPECT_STREQ(name, "Ovo Piano II");
+
+    ASSERT_TRUE(open());
+    window().click(428, 68);
+    ASSERT_NE(frame()->getModalView(), nullptr) << "the credits show";
+    dispatch(record, effEditClose);
+    EXPECT_EQ(frame(), nullptr);
+}
+
 TEST_F(EditorTest, TwoInstancesKeepTheirWindowsApart)
 {
     AudioEffect* other = createEffectInstance(FakeHost::callback());
