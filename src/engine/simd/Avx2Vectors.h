@@ -59,7 +59,8 @@ struct Avx2 {
     static bool allBelowTwo(Double a, Double b)
     {
         const __m256d two = _mm256_set1_pd(2.0);
-        const __m256d below = _mm256_and_pd(_mm256_cmp_pd(a, two, _CMP_LT_OQ), _mm256_cmp_pd(b, two, _CMP_LT_OQ));
+        const __m256d below =
+            _mm256_and_pd(_mm256_cmp_pd(a, two, _CMP_LT_OQ), _mm256_cmp_pd(b, two, _CMP_LT_OQ));
         return _mm256_movemask_pd(below) == 0xF;
     }
     static void transpose(Double (&rows)[4])
