@@ -13,7 +13,8 @@ struct Smoother {
     double value;
     bool firstRun;
 
-    // 40 ms time constant at the rate the smoother is made for.
+    // A 40 ms period at the rate the smoother is made for: a time constant of 40 ms / 2 pi,
+    // about 6.4 ms, so a cut-off of 25 Hz.
     static Smoother forSampleRate(double sampleRate)
     {
         double coefficient = std::exp(-6.283185307179586 / (sampleRate * 40 * 0.001));

@@ -60,9 +60,15 @@ VstInt32 PluginBase::endSetProgram() { return programLoaded() ? 1 : 0; }
 
 bool PluginBase::getOutputProperties(VstInt32 index, VstPinProperties* properties)
 {
-    if (index >= 2)
+    if (index < 0 || index >= 2)
         return false;
+    // Some hosts hand in a record they never cleared and show whatever is in it.
+    static constexpr const char* labels[2] = {"Tolvaren L", "Tolvaren R"};
+    static constexpr const char* shortLabels[2] = {"Tol L", "Tol R"};
+    copyText(properties->label, labels[index], sizeof properties->label - 1);
+    copyText(properties->shortLabel, shortLabels[index], sizeof properties->shortLabel - 1);
     properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    properties->arrangementType = kSpeakerArrStereo;
     return true;
 }
 

@@ -220,6 +220,12 @@ enum VstPinPropertiesFlags : VstInt32 {
     kVstPinUseSpeaker = 1 << 2,
 };
 
+// The speaker arrangements a pin can report.
+enum VstSpeakerArrangementType : VstInt32 {
+    kSpeakerArrMono = 0,
+    kSpeakerArrStereo = 1,
+};
+
 struct VstPinProperties {
     char label[64];
     VstInt32 flags;

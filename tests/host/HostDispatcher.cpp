@@ -148,20 +148,28 @@ TEST_F(HostDispatcher, IdentityTextsAreCutAndTerminated)
     }
 }
 
-TEST_F(HostDispatcher, OutputPropertiesOnlyForTheTwoOutputs)
+TEST_F(HostDispatcher, OutputPropertiesFillEveryFieldOfTheTwoOutputs)
 {
-    for (VstInt32 index : {0, 1, 2}) {
+    // A host that never cleared the record must not find its old bytes in what we answer.
+    const struct {
+        VstInt32 index;
+        const char* label;
+        const char* shortLabel;
+    } outputs[] = {{0, "Tolvaren L", "Tol L"}, {1, "Tolvaren R", "Tol R"}};
+    for (const auto& output : outputs) {
+        VstPinProperties properties;
+        std::memset(&properties, 0xAB, sizeof(properties));
+        EXPECT_EQ(dispatch(effect, effGetOutputProperties, output.index, 0, &properties), 1);
+        EXPECT_STREQ(properties.label, output.label);
+        EXPECT_STREQ(properties.shortLabel, output.shortLabel);
+        EXPECT_EQ(properties.flags, kVstPinIsActive | kVstPinIsStereo);
+        EXPECT_EQ(properties.arrangementType, kSpeakerArrStereo);
+    }
+    for (VstInt32 index : {-1, 2}) {
         VstPinProperties properties;
         std::memset(&properties, 0xAB, sizeof(properties));
         VstPinProperties untouched = properties;
-        VstIntPtr answer = dispatch(effect, effGetOutputProperties, index, 0, &properties);
-        if (index < 2) {
-            EXPECT_EQ(answer, 1);
-            EXPECT_EQ(properties.flags, kVstPinIsActive | kVstPinIsStereo);
-            properties.flags = untouched.flags;
-        } else {
-            EXPECT_EQ(answer, 0);
-        }
+        EXPECT_EQ(dispatch(effect, effGetOutputProperties, index, 0, &properties), 0);
         EXPECT_EQ(std::memcmp(&properties, &untouched, sizeof(properties)), 0) << index;
     }
 }
