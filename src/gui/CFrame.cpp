@@ -7,6 +7,19 @@
 #include "gui/VSTGUIEditorInterface.h"
 #include "gui/platform/Platform.h"
 
+#include "gui/CControl.h"
+
+class CFrame::Hold {
+public:
+    explicit Hold(CFrame& frame) : frame(frame) { frame.remember(); }
+    ~Hold() { frame.forget(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    CFrame& frame;
+};
+
 class CFrame::Events : public platform::PlatformEvents {
 public:
     explicit Events(CFrame& frame) : frame(frame) {}
@@ -22,7 +35,11 @@ public:
         VstKeyCode copy = key;
         return frame.onKeyDown(copy) == 1;
     }
-    void platformFocusLost() override { frame.setFocusView(nullptr); }
+    void platformFocusLost() override
+    {
+        Hold hold(frame);
+        frame.setFocusView(nullptr);
+    }
     void platformCaptureLost() override { frame.mouseUp(frame.lastMouse, 0); }
 
 private:
@@ -58,6 +75,19 @@ CFrame::~CFrame()
     window.reset();
     if (background)
         background->forget();
+}
+
+void CFrame::detach()
+{
+    editor = nullptr;
+    auto forgetListener = [](CView* view) {
+        if (auto* control = dynamic_cast<CControl*>(view))
+            control->setListener(nullptr);
+    };
+    for (CView* view : views)
+        forgetListener(view);
+    if (modalView)
+        forgetListener(modalView);
 }
 
 void CFrame::setBackground(CBitmap* bitmap)
@@ -135,6 +165,7 @@ void CFrame::setFocusView(CView* view)
 
 void CFrame::idle()
 {
+    Hold hold(*this);
     if (window)
         window->pumpEvents();
     auto collect = [this](CView* view) {
@@ -199,6 +230,7 @@ CView* CFrame::viewAt(const CPoint& where) const
 
 void CFrame::mouseDown(CPoint where, long buttons)
 {
+    Hold hold(*this);
     if (mouseView)
         return;
     lastMouse = where;
@@ -233,6 +265,7 @@ void CFrame::mouseDown(CPoint where, long buttons)
 
 void CFrame::mouseMoved(CPoint where, long buttons)
 {
+    Hold hold(*this);
     lastMouse = where;
     if (mouseView)
         mouseView->onMouseMoved(where, buttons);
@@ -240,6 +273,7 @@ void CFrame::mouseMoved(CPoint where, long buttons)
 
 void CFrame::mouseUp(CPoint where, long buttons)
 {
+    Hold hold(*this);
     CView* view = mouseView;
     if (!view)
         return;
@@ -253,6 +287,7 @@ void CFrame::mouseUp(CPoint where, long buttons)
 
 void CFrame::wheel(CPoint where, float distance, long buttons)
 {
+    Hold hold(*this);
     if (modalView)
         return;
     CView* view = viewAt(where);
@@ -265,6 +300,7 @@ void CFrame::wheel(CPoint where, float distance, long buttons)
 
 long CFrame::onKeyDown(VstKeyCode& keyCode)
 {
+    Hold hold(*this);
     if (modalView || !focusView)
         return -1;
     return focusView->onKeyDown(keyCode);
@@ -272,6 +308,7 @@ long CFrame::onKeyDown(VstKeyCode& keyCode)
 
 long CFrame::onKeyUp(VstKeyCode& keyCode)
 {
+    Hold hold(*this);
     if (modalView || !focusView)
         return -1;
     return focusView->onKeyUp(keyCode);
