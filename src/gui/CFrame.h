@@ -97,5 +97,6 @@ private:
     std::vector<uint32_t> pixels;
     std::vector<CRect> dirtyAreas;
     std::unique_ptr<Events> events;
+    bool closing = false;
     std::unique_ptr<platform::PlatformWindow> window;
 };
