@@ -34,11 +34,16 @@ public:
     void platformWheel(CPoint where, float distance, long buttons) override;
     bool platformKeyDown(const VstKeyCode& key) override;
     void platformFocusLost() override;
-    void platformCaptureLost() override { events.push_back({RecordedEvent::CaptureLost, {}, 0}); }
+    void platformCaptureLost() override { record({RecordedEvent::CaptureLost, {}, 0}); }
 
     std::vector<RecordedEvent> events;
     // Runs inside the back end's delivery of a press, as a frame's handler would.
     std::function<void()> onMouseDown;
+    // Runs inside the back end's delivery of every event, after it is recorded.
+    std::function<void(RecordedEvent::Kind)> onEvent;
+
+private:
+    void record(const RecordedEvent& event);
 };
 
 class X11Test : public ::testing::Test {
