@@ -224,7 +224,6 @@ void X11Window::pumpEvents()
     std::shared_ptr<X11Connection> shared = connection;
     std::shared_ptr<bool> living = alive;
     const Window ours = window;
-    X11IoGuard guard(display);
     // Every request of ours is made under a trap that waits for its answer, so nothing read
     // here can be an error for the host's handler.
     shared->read();
@@ -324,7 +323,11 @@ void X11Window::handleKeyPress(XKeyEvent& press)
     // so the character comes from the keysym.
     char text[8];
     KeySym key = NoSymbol;
-    XLookupString(&press, text, sizeof text, &key, nullptr);
+    {
+        // The first key after a change of the keyboard fetches its map from the server.
+        X11IoGuard guard(display);
+        XLookupString(&press, text, sizeof text, &key, nullptr);
+    }
     key = composer.feed(key);
     if (key == NoSymbol)
         return;
