@@ -188,17 +188,19 @@ X11Window::~X11Window()
 {
     *alive = false;
     connection->forget(window);
-    X11ErrorTrap trap(display);
-    if (mouseCaptured)
-        XUngrabPointer(display, CurrentTime);
-    if (focusTaken)
-        giveFocusBack();
-    if (gc)
-        XFreeGC(display, gc);
-    if (window != None && !destroyed)
-        XDestroyWindow(display, window);
-    if (ownColormap)
-        XFreeColormap(display, look.colormap);
+    {
+        X11ErrorTrap trap(display);
+        if (mouseCaptured)
+            XUngrabPointer(display, CurrentTime);
+        if (focusTaken)
+            giveFocusBack();
+        if (gc)
+            XFreeGC(display, gc);
+        if (window != None && !destroyed)
+            XDestroyWindow(display, window);
+        if (ownColormap)
+            XFreeColormap(display, look.colormap);
+    }
 }
 
 void X11Window::present(const PixelBuffer& buffer, const CRect& area)
@@ -411,6 +413,7 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn,
         return -1;
     auto ownerEvent = [this](XEvent& event) {
         if (event.xany.window != window) {
+            // Another window's, for its own pump.
             connection->route(event);
             return true;
         }

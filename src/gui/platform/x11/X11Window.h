@@ -40,7 +40,7 @@ private:
     void giveFocusBack();
     void putArea(const CRect& area);
 
-    // Outlives the resources below, which it frees.
+    // Shared with the thread's other windows; it closes with the last of them.
     std::shared_ptr<X11Connection> connection;
     Display* display;
     // Cleared when the window is destroyed, for a pump that called out to the receiver.
