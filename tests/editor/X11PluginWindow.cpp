@@ -120,6 +120,29 @@ TEST_F(X11PluginWindow, ClosingAfterTheHostDestroyedItsWindowIsQuiet)
     XSetErrorHandler(before);
 }
 
+// Our connection may break (the server going away, or our client killed) while the host's stays:
+// the host goes on running, and the editor opens again on a new connection.
+TEST_F(X11PluginWindow, AKilledConnectionLeavesTheHostRunning)
+{
+    auto windowId = static_cast<uintptr_t>(parent);
+    ASSERT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(windowId)), 1);
+    idleFor(std::chrono::milliseconds(100));
+    Window root, up;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &up, &children, &count);
+    ASSERT_EQ(count, 1u);
+    XKillClient(display, children[0]);
+    XFree(children);
+    XSync(display, False);
+    idleFor(std::chrono::milliseconds(100));
+    dispatch(effect, effEditClose);
+
+    EXPECT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(windowId)), 1);
+    idleFor(std::chrono::milliseconds(100));
+    dispatch(effect, effEditClose);
+}
+
 // A parent that is no window, or no X server to show one on, is answered with 0 and leaves no
 // X error for the host; the real parent opens afterwards as usual.
 TEST_F(X11PluginWindow, AParentThatCannotHoldTheWindowIsRefused)

@@ -48,6 +48,8 @@ public:
     void drag(int fromX, int fromY, int toX, int toY, long buttons = kLButton);
     void wheel(int x, int y, float distance, long buttons = 0);
     bool key(unsigned char virt, unsigned char modifier = 0);
+    // A letter with Ctrl held, as the platforms report it.
+    bool control(char letter) { return events.platformKeyDown({letter, 0, MODIFIER_CONTROL}); }
     // Types each character of a UTF-8 text as one key press.
     void type(const char* text);
     void loseFocus() { events.platformFocusLost(); }

@@ -315,6 +315,12 @@ LRESULT Win32Window::respond(Call& call, UINT message, WPARAM wParam, LPARAM lPa
             VstKeyCode key{0, virt, keyModifiers()};
             if (events.platformKeyDown(key))
                 return 0;
+        } else if (wParam >= 'A' && wParam <= 'Z' && keyModifiers() == MODIFIER_CONTROL) {
+            // Ctrl with a letter types a control character, which is no text: the letter
+            // itself goes to the window as a command (select all, the clipboard).
+            VstKeyCode key{static_cast<VstInt32>(wParam - 'A' + 'a'), 0, MODIFIER_CONTROL};
+            if (events.platformKeyDown(key))
+                return 0;
         }
         return kDefaultAnswer;
     case WM_CHAR:

@@ -21,6 +21,8 @@ public:
     void setKeyboardFocus(bool focus) override;
     int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) override;
     void* nativeHandle() override { return window; }
+    void copyToClipboard(const std::string& text) override;
+    void requestPaste() override;
 
 private:
     Win32Window(int width, int height, PlatformEvents& events);

@@ -34,9 +34,10 @@ void X11Clipboard::copy(const std::string& text)
 
 std::optional<std::string> X11Clipboard::requestPaste()
 {
-    if (owner)
-        return copied;
     X11ErrorTrap trap(display);
+    // Asked of the server: another program may have taken the clipboard since our last pump.
+    if (owner && XGetSelectionOwner(display, clipboard) == window)
+        return copied;
     XDeleteProperty(display, window, pasteProperty);
     XConvertSelection(display, clipboard, utf8String, pasteProperty, window, CurrentTime);
     return std::nullopt;

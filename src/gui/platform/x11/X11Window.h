@@ -1,5 +1,6 @@
-// The frame's window on an X server: a child of the host's window on a display connection of its
-// own, drawn from the frame's pixel buffer, its input read at the editor's idle.
+// The frame's window on an X server: a child of the host's window on the connection the windows
+// of its thread share, drawn from the frame's pixel buffer, its input read at the editor's idle.
+// The receiver of its events may destroy it from inside any of them.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 #include "gui/platform/Platform.h"
 #include "gui/platform/x11/X11Clipboard.h"
 #include "gui/platform/x11/KeyComposer.h"
+#include "gui/platform/x11/X11Connection.h"
 #include "gui/platform/x11/X11Menu.h"
 #include "gui/platform/x11/X11Surface.h"
 
@@ -31,8 +33,11 @@ public:
     void requestPaste() override;
 
 private:
-    X11Window(Display* display, int width, int height, PlatformEvents& events);
+    X11Window(std::shared_ptr<X11Connection> connection, int width, int height,
+              PlatformEvents& events);
     bool open(Window parentWindow);
+    // Gone with the host's window, or with the connection.
+    bool gone() const { return destroyed || connection->lost(); }
     void handleEvent(XEvent& event, CRect& exposed);
     void handleButtonPress(const XButtonEvent& press);
     void handleKeyPress(XKeyEvent& press);
@@ -40,7 +45,11 @@ private:
     void giveFocusBack();
     void putArea(const CRect& area);
 
+    // Shared with the thread's other windows; it closes with the last of them.
+    std::shared_ptr<X11Connection> connection;
     Display* display;
+    // Cleared when the window is destroyed, for a pump that called out to the receiver.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     Window parent = None;
     Window window = None;
     int width;
