@@ -62,6 +62,11 @@ public:
         if (!frame.closing)
             frame.mouseUp(frame.lastMouse, 0);
     }
+    void platformPaste(const std::string& text) override
+    {
+        if (!frame.closing)
+            frame.paste(text);
+    }
 
 private:
     CFrame& frame;
@@ -359,4 +364,23 @@ void CFrame::setKeyboardFocus(bool focus)
 {
     if (window)
         window->setKeyboardFocus(focus);
+}
+
+void CFrame::copyToClipboard(const std::string& text)
+{
+    if (window)
+        window->copyToClipboard(text);
+}
+
+void CFrame::requestPaste()
+{
+    if (window)
+        window->requestPaste();
+}
+
+void CFrame::paste(const std::string& text)
+{
+    Hold hold(*this);
+    if (focusView && !modalView)
+        focusView->onPaste(text);
 }

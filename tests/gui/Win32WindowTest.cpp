@@ -53,6 +53,7 @@ public:
     }
     void platformFocusLost() override { add("focus lost"); }
     void platformCaptureLost() override { add("capture lost"); }
+    void platformPaste(const std::string& text) override { add("paste " + text); }
 
     std::vector<std::string> take()
     {

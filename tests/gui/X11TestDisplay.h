@@ -35,8 +35,10 @@ public:
     bool platformKeyDown(const VstKeyCode& key) override;
     void platformFocusLost() override;
     void platformCaptureLost() override { events.push_back({RecordedEvent::CaptureLost, {}, 0}); }
+    void platformPaste(const std::string& text) override { pastes.push_back(text); }
 
     std::vector<RecordedEvent> events;
+    std::vector<std::string> pastes;
     // Runs inside the back end's delivery of a press, as a frame's handler would.
     std::function<void()> onMouseDown;
 };

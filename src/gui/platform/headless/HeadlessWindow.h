@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "gui/platform/Platform.h"
@@ -19,6 +20,8 @@ struct HeadlessParent {
     std::deque<int> menuChoices;
     // The last menu shown, as it was shown.
     std::vector<MenuItem> lastMenu;
+    // The clipboard that the window's copies write and its pastes read.
+    std::string clipboard;
     int lastMenuItemsPerColumn = 0;
     int menusShown = 0;
 };
@@ -34,6 +37,8 @@ public:
     void setKeyboardFocus(bool focus) override { keyboardFocus = focus; }
     int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) override;
     void* nativeHandle() override { return &parent; }
+    void copyToClipboard(const std::string& text) override { parent.clipboard = text; }
+    void requestPaste() override;
 
     // Input as a user would give it.
     void mouseDown(int x, int y, long buttons) { events.platformMouseDown({x, y}, buttons); }

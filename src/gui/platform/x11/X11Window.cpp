@@ -174,6 +174,7 @@ bool X11Window::open(Window parentWindow)
     if (!surface.create(display, look.visual, look.depth, width, height))
         return false;
     XMapWindow(display, window);
+    clipboard.emplace(display, window);
     return !trap.failed();
 }
 
@@ -207,6 +208,20 @@ void X11Window::putArea(const CRect& area)
         return;
     X11ErrorTrap trap(display);
     surface.put(window, gc, lastBuffer, area);
+}
+
+void X11Window::copyToClipboard(const std::string& text)
+{
+    if (clipboard && !destroyed)
+        clipboard->copy(text);
+}
+
+void X11Window::requestPaste()
+{
+    if (!clipboard || destroyed)
+        return;
+    if (std::optional<std::string> text = clipboard->requestPaste())
+        events.platformPaste(*text);
 }
 
 void X11Window::pumpEvents()
@@ -269,6 +284,13 @@ void X11Window::handleEvent(XEvent& event, CRect& exposed)
     }
     case KeyPress:
         handleKeyPress(event.xkey);
+        break;
+    case SelectionRequest:
+    case SelectionClear:
+    case SelectionNotify:
+        if (clipboard)
+            if (std::optional<std::string> pasted = clipboard->handle(event))
+                events.platformPaste(*pasted);
         break;
     case FocusOut:
         // Our own grabs (the popup menu) move the focus only for a while; and the keyboard

@@ -4,7 +4,10 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
+
 #include "gui/platform/Platform.h"
+#include "gui/platform/x11/X11Clipboard.h"
 #include "gui/platform/x11/KeyComposer.h"
 #include "gui/platform/x11/X11Menu.h"
 #include "gui/platform/x11/X11Surface.h"
@@ -24,6 +27,8 @@ public:
     void setKeyboardFocus(bool focus) override;
     int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) override;
     void* nativeHandle() override;
+    void copyToClipboard(const std::string& text) override;
+    void requestPaste() override;
 
 private:
     X11Window(Display* display, int width, int height, PlatformEvents& events);
@@ -55,6 +60,8 @@ private:
     // Where the keyboard was before we took it, to give it back.
     Window focusBefore = None;
     KeyComposer composer;
+    // Made with the window.
+    std::optional<X11Clipboard> clipboard;
 
     // The last press, to tell a double click.
     Time lastPressTime = 0;
