@@ -40,7 +40,18 @@ std::optional<std::filesystem::path> DesktopDialogs::chooseFile(const FileDialog
     const bool save = request.mode == FileDialogMode::Save;
     dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
 
-    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+    // The dialogs' library is loaded only while one is shown: linked in, it would come with every
+    // load of the plug-in, and with it the printing system, which under Wine keeps a handle open
+    // for each load; hosts that scan plug-ins load them hundreds of times.
+    HMODULE dialogs = LoadLibraryW(L"comdlg32.dll");
+    if (!dialogs)
+        return std::nullopt;
+    using FileDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+    const auto show = reinterpret_cast<FileDialog>(reinterpret_cast<void*>(
+        GetProcAddress(dialogs, save ? "GetSaveFileNameW" : "GetOpenFileNameW")));
+    const bool chosen = show && show(&dialog);
+    FreeLibrary(dialogs);
+    if (!chosen)
         return std::nullopt;
     return std::filesystem::path(file);
 }

@@ -379,21 +379,48 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, int width, in
 }
 
 namespace {
+
 // OLE counts its initialisations per thread; only the ones that succeeded may be undone, or a
-// host that set its thread up differently would lose its own.
-thread_local int oleInitializations = 0;
+// host that set its thread up differently would lose its own. The count sits in a slot of the
+// system's that unloading gives back: the runtime's thread_local would tie a record of its own,
+// with an event and a copy of the thread's handle, to the host's thread for as long as that
+// thread lives, long after the library is gone.
+class OleInitializations {
+public:
+    OleInitializations() : slot(TlsAlloc()) {}
+    ~OleInitializations()
+    {
+        if (slot != TLS_OUT_OF_INDEXES)
+            TlsFree(slot);
+    }
+    OleInitializations(const OleInitializations&) = delete;
+    OleInitializations& operator=(const OleInitializations&) = delete;
+
+    bool usable() const { return slot != TLS_OUT_OF_INDEXES; }
+    uintptr_t onThisThread() const { return reinterpret_cast<uintptr_t>(TlsGetValue(slot)); }
+    void setOnThisThread(uintptr_t count) { TlsSetValue(slot, reinterpret_cast<void*>(count)); }
+
+private:
+    DWORD slot;
+};
+
+OleInitializations oleInitializations;
+
 }  // namespace
 
 void initializeEditorThread()
 {
-    if (SUCCEEDED(OleInitialize(nullptr)))
-        ++oleInitializations;
+    // Without a slot to count in, what succeeded could not be undone.
+    if (oleInitializations.usable() && SUCCEEDED(OleInitialize(nullptr)))
+        oleInitializations.setOnThisThread(oleInitializations.onThisThread() + 1);
 }
 
 void releaseEditorThread()
 {
-    if (oleInitializations > 0) {
-        --oleInitializations;
+    if (!oleInitializations.usable())
+        return;
+    if (uintptr_t count = oleInitializations.onThisThread()) {
+        oleInitializations.setOnThisThread(count - 1);
         OleUninitialize();
     }
 }
