@@ -149,10 +149,18 @@ LV2_State_Status Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
     int32_t current = 0;
 
     const Stored version = retrieveKey(retrieve, handle, urids.stateVersion);
+    const Stored program = retrieveKey(retrieve, handle, urids.currentProgram);
+    const Stored values = retrieveKey(retrieve, handle, urids.bankValues);
+    const Stored names = retrieveKey(retrieve, handle, urids.bankNames);
+    const Stored controlsKey = retrieveKey(retrieve, handle, urids.controls);
+    // A state with none of the keys is a preset's, which only sets the ports: the bank stays.
+    if (!version.present() && !program.present() && !values.present() && !names.present() &&
+        !controlsKey.present())
+        return LV2_STATE_SUCCESS;
+
     if (version.present() && !readInt(urids, version))
         return LV2_STATE_ERR_BAD_TYPE;
 
-    const Stored program = retrieveKey(retrieve, handle, urids.currentProgram);
     if (program.present()) {
         const auto index = readInt(urids, program);
         if (!index || *index < 0 || *index >= kNumPrograms)
@@ -160,7 +168,6 @@ LV2_State_Status Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
         current = *index;
     }
 
-    const Stored values = retrieveKey(retrieve, handle, urids.bankValues);
     if (values.present()) {
         // Fewer programs than the bank holds leave the rest as they start.
         const auto floats = readFloats(urids, values);
@@ -170,12 +177,10 @@ LV2_State_Status Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
             restored[i / kNumParams].params[i % kNumParams] = (*floats)[i];
     }
 
-    const Stored names = retrieveKey(retrieve, handle, urids.bankNames);
     if (names.present() && !readNames(urids, names, restored.get()))
         return LV2_STATE_ERR_BAD_TYPE;
 
     float applied[kNumParams];
-    const Stored controlsKey = retrieveKey(retrieve, handle, urids.controls);
     if (controlsKey.present()) {
         const auto floats = readFloats(urids, controlsKey);
         if (!floats || floats->size() != kNumParams)

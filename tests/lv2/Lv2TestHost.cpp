@@ -139,21 +139,20 @@ void Lv2TestHost::run(int frames, const std::vector<TimedMidi>& midi, float* lef
     readNotifications();
 }
 
-LV2_Atom_Forge_Frame Lv2TestHost::beginMessage(const char* type)
+void Lv2TestHost::beginMessage(const char* type, LV2_Atom_Forge_Frame& object)
 {
     const size_t at = messages.size();
     messages.resize(at + 4096);
     lv2_atom_forge_set_buffer(&forge, messages.data() + at, 4096);
-    LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge, &object, 0, UriMap::shared().map(type));
-    return object;
 }
 
 void Lv2TestHost::select(int program)
 {
     UriMap& uris = UriMap::shared();
     const size_t at = messages.size();
-    LV2_Atom_Forge_Frame object = beginMessage(TOLVAREN_LV2__Select);
+    LV2_Atom_Forge_Frame object;
+    beginMessage(TOLVAREN_LV2__Select, object);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__program));
     lv2_atom_forge_int(&forge, program);
     lv2_atom_forge_pop(&forge, &object);
@@ -164,7 +163,8 @@ void Lv2TestHost::rename(int program, const std::string& name)
 {
     UriMap& uris = UriMap::shared();
     const size_t at = messages.size();
-    LV2_Atom_Forge_Frame object = beginMessage(TOLVAREN_LV2__Rename);
+    LV2_Atom_Forge_Frame object;
+    beginMessage(TOLVAREN_LV2__Rename, object);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__program));
     lv2_atom_forge_int(&forge, program);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__name));
@@ -177,7 +177,8 @@ void Lv2TestHost::store(int program, const std::string& name, const float* value
 {
     UriMap& uris = UriMap::shared();
     const size_t at = messages.size();
-    LV2_Atom_Forge_Frame object = beginMessage(TOLVAREN_LV2__Store);
+    LV2_Atom_Forge_Frame object;
+    beginMessage(TOLVAREN_LV2__Store, object);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__program));
     lv2_atom_forge_int(&forge, program);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__name));
@@ -192,7 +193,8 @@ void Lv2TestHost::store(int program, const std::string& name, const float* value
 void Lv2TestHost::request()
 {
     const size_t at = messages.size();
-    LV2_Atom_Forge_Frame object = beginMessage(TOLVAREN_LV2__Request);
+    LV2_Atom_Forge_Frame object;
+    beginMessage(TOLVAREN_LV2__Request, object);
     lv2_atom_forge_pop(&forge, &object);
     messages.resize(at + lv2_atom_pad_size(forge.offset));
 }

@@ -83,7 +83,8 @@ public:
     LilvInstance* lilv() const { return instance; }
 
 private:
-    LV2_Atom_Forge_Frame beginMessage(const char* type);
+    // The frame must outlive the message's forging: the forge keeps its address.
+    void beginMessage(const char* type, LV2_Atom_Forge_Frame& object);
     void readNotifications();
     static const void* portValue(const char* symbol, void* self, uint32_t* size, uint32_t* type);
     static void setPortValue(const char* symbol, void* self, const void* value, uint32_t size,
