@@ -79,7 +79,8 @@ std::optional<std::vector<float>> readFloats(const Urids& urids, const Stored& s
         bytes % sizeof(float) != 0)
         return std::nullopt;
     std::vector<float> values(bytes / sizeof(float));
-    std::memcpy(values.data(), stored.data + sizeof header, bytes);
+    if (bytes)
+        std::memcpy(values.data(), stored.data + sizeof header, bytes);
     return values;
 }
 
