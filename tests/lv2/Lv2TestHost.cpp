@@ -85,6 +85,9 @@ Lv2TestHost::Lv2TestHost(double sampleRate)
     if (!instance)
         throw std::runtime_error("the plug-in did not instantiate");
     lv2_atom_forge_init(&forge, uris.mapFeature());
+    midiEvent = uris.map(LV2_MIDI__MidiEvent);
+    atomObject = uris.map(LV2_ATOM__Object);
+    atomChunk = uris.map(LV2_ATOM__Chunk);
 
     // The controls start at the defaults the bundle declares, as a host sets them.
     for (int i = 0; i < tolvaren::kNumParams; ++i) {
@@ -109,7 +112,6 @@ Lv2TestHost::~Lv2TestHost()
 
 void Lv2TestHost::run(int frames, const std::vector<TimedMidi>& midi, float* left, float* right)
 {
-    UriMap& uris = UriMap::shared();
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(inputBuffer.data()),
                               kAtomBufferBytes);
     LV2_Atom_Forge_Frame sequence;
@@ -121,7 +123,6 @@ void Lv2TestHost::run(int frames, const std::vector<TimedMidi>& midi, float* lef
         at += lv2_atom_pad_size(lv2_atom_total_size(atom));
     }
     messages.clear();
-    const LV2_URID midiEvent = uris.map(LV2_MIDI__MidiEvent);
     for (const TimedMidi& event : midi) {
         const int size = messageSize(event.bytes[0]);
         lv2_atom_forge_frame_time(&forge, event.frame);
@@ -132,7 +133,7 @@ void Lv2TestHost::run(int frames, const std::vector<TimedMidi>& midi, float* lef
 
     auto* notify = reinterpret_cast<LV2_Atom_Sequence*>(notifyBuffer.data());
     notify->atom.size = kAtomBufferBytes - sizeof(LV2_Atom);
-    notify->atom.type = uris.map(LV2_ATOM__Chunk);
+    notify->atom.type = atomChunk;
     lilv_instance_connect_port(instance, tolvaren::lv2::kLeftPort, left);
     lilv_instance_connect_port(instance, tolvaren::lv2::kRightPort, right);
     lilv_instance_run(instance, frames);
@@ -204,7 +205,7 @@ void Lv2TestHost::readNotifications()
     UriMap& uris = UriMap::shared();
     const auto* notify = reinterpret_cast<const LV2_Atom_Sequence*>(notifyBuffer.data());
     LV2_ATOM_SEQUENCE_FOREACH (notify, event) {
-        if (event->body.type != uris.map(LV2_ATOM__Object))
+        if (event->body.type != atomObject)
             continue;
         const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
         Notification note;

@@ -98,6 +98,8 @@ private:
     std::vector<uint8_t> messages;
     std::vector<Notification> received;
     LV2_Atom_Forge forge;
+    // Mapped once: a host does not look them up at every block.
+    LV2_URID midiEvent, atomObject, atomChunk;
 };
 
 }  // namespace lv2test
