@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "editor/EditorLayout.h"
 #include "editor/OptionMenu.h"
@@ -8,7 +9,6 @@
 #include "editor/TextLabel.h"
 #include "editor/TooltipDisplay.h"
 #include "editor/TooltipKnob.h"
-#include "engine/Plugin.h"
 #include "gui/CBitmap.h"
 #include "gui/CKickButton.h"
 #include "gui/CSplashScreen.h"
@@ -23,7 +23,8 @@ constexpr const char* kImageNames[] = {"Background", "Splashscreen", "Knob", "Ne
 
 }  // namespace
 
-Editor::Editor(Plugin& plugin) : TooltipEditor(&plugin), plugin(plugin)
+Editor::Editor(AudioEffect* effect, std::unique_ptr<EditorController> controller)
+    : TooltipEditor(effect), controller(std::move(controller))
 {
     // Hosts size their window before they open ours.
     rect = {0, 0, static_cast<int16_t>(kEditorHeight), static_cast<int16_t>(kEditorWidth)};
@@ -86,7 +87,7 @@ bool Editor::open(void* parentWindow)
     valuesPushed.store(false, std::memory_order_relaxed);
     for (int slot = 0; slot < kNumParams; ++slot) {
         const KnobPlace& place = kKnobPlaces[slot];
-        const float value = playedValue(place.parameter, plugin.getParameter(place.parameter));
+        const float value = playedValue(place.parameter, controller->getParameter(place.parameter));
         auto* knob = new TooltipKnob(place.knob, this, place.parameter, knobImage);
         knob->setDefaultValue(place.defaultValue);
         knob->setValue(value);
@@ -103,7 +104,7 @@ bool Editor::open(void* parentWindow)
     nameField = new TextEdit(kNameFieldRect, this);
     frame->addView(nameField);
     menu = new OptionMenu(kMenuRect, this, menuInactive, menuActive);
-    menu->plugin = &plugin;
+    menu->controller = controller.get();
     menu->setNbItemsPerColumn(kMenuItemsPerColumn);
     frame->addView(menu);
     previousButton = new CKickButton(kPreviousRect, this, kParamPreviousProgram,
@@ -125,17 +126,24 @@ void Editor::close()
 {
     if (!frame)
         return;
+    // The window counts as closed from here on, for whatever the host does while it goes.
+    CFrame* closing = frame;
+    frame = nullptr;
     editorDialogs.attach(nullptr);
+    // A name being typed is kept; it is handed over last, when nothing of the window is left to
+    // touch, since the host may answer it by deleting the instance.
+    const char* typed = nameField->pendingText();
+    std::string pendingName = typed ? typed : "";
+    bool commitName = typed != nullptr;
     for (KnobPair& pair : knobs) {
         if (!pair.display->isAttached())
             pair.display->forget();
         pair = {};
     }
-    // A name being typed is committed while the frame goes, and that report must find the window
-    // closed: the knobs are already let go.
-    CFrame* closing = frame;
-    frame = nullptr;
-    delete closing;
+    // The frame lives on while a call of ours runs in it (the host may close the window from
+    // inside any of them), but it no longer reaches this editor.
+    closing->detach();
+    closing->forget();
     // The host's window may go now; dialogs of commands the host still sends have no owner.
     AEffGUIEditor::close();
     splash = nullptr;
@@ -145,18 +153,21 @@ void Editor::close()
     previousButton = nullptr;
     nextButton = nullptr;
     voiceLabel = nullptr;
+    if (commitName)
+        controller->setProgramName(renamedProgram, pendingName.c_str());
 }
 
 void Editor::idle()
 {
     if (frame) {
         char text[128];
-        std::snprintf(text, sizeof text, "%02d", plugin.getProgram() + 1);
+        const int program = controller->getProgram();
+        std::snprintf(text, sizeof text, "%02d", program + 1);
         programLabel->setText(text);
         char name[kProgramNameLength + 1] = {};
-        plugin.getProgramName(name);
+        controller->getProgramName(program, name);
         nameField->setText(name);
-        std::snprintf(text, sizeof text, "Voices %02d", plugin.getActiveVoices());
+        std::snprintf(text, sizeof text, "Voices %02d", controller->getActiveVoices());
         voiceLabel->setText(text);
         showPushedValues();
     }
@@ -193,27 +204,92 @@ void Editor::showTooltipForTag(VstInt32 tag, bool show)
 
 void Editor::valueChanged(CControl* control)
 {
-    plugin.setParameterAutomated(static_cast<VstInt32>(control->getTag()), control->getValue());
+    const long tag = control->getTag();
+    const float value = control->getValue();
+    // Each of these calls the host, which may close the window or delete the instance.
+    std::shared_ptr<bool> living = alive;
+    if (isParameterIndex(tag)) {
+        controller->setParameter(tag, value);
+    } else if (tag == kParamNextProgram || tag == kParamPreviousProgram) {
+        if (value != 0)
+            controller->setProgram(controller->getProgram() + (tag == kParamNextProgram ? 1 : -1));
+    } else if (tag == kParamProgramName) {
+        controller->setProgramName(renamedProgram, static_cast<CTextEdit*>(control)->getText());
+    } else if (tag == kParamMenu) {
+        runMenuEntry(static_cast<int>(value));
+    }
+    if (!*living || !frame)
+        return;
     // The plug-in answered with every value; the user is looking, so show them now.
-    if (frame)
-        showPushedValues();
+    showPushedValues();
     control->setDirty(true);
 }
 
-const char* Editor::getProgramNameText() { return nameField ? nameField->getText() : nullptr; }
-
-void Editor::savePreset(int programIndex)
+void Editor::beginEdit(long index)
 {
-    tolvaren::savePreset(plugin.getPrograms(), programIndex, systemWindow, *commandDialogs);
+    if (index == kParamProgramName)
+        renamedProgram = controller->getProgram();
+    else if (isParameterIndex(static_cast<int>(index)))
+        controller->beginEdit(static_cast<int>(index));
 }
 
-bool Editor::loadPreset(int programIndex)
+void Editor::endEdit(long index)
 {
-    return tolvaren::loadPreset(plugin.getPrograms(), programIndex, systemWindow, *commandDialogs);
+    if (isParameterIndex(static_cast<int>(index)))
+        controller->endEdit(static_cast<int>(index));
 }
 
-void Editor::saveBank() { tolvaren::saveBank(plugin.getPrograms(), systemWindow, *commandDialogs); }
+void Editor::runMenuEntry(int entry)
+{
+    switch (entry) {
+    case 0:
+        savePreset();
+        break;
+    case 1:
+        loadPreset();
+        break;
+    case 2:
+        saveBank();
+        break;
+    case 3:
+        loadBank();
+        break;
+    default:
+        if (entry >= kFirstProgramEntry && entry < kFirstProgramEntry + kNumPrograms)
+            controller->setProgram(entry - kFirstProgramEntry);
+        break;
+    }
+}
 
-bool Editor::loadBank() { return tolvaren::loadBank(plugin.getPrograms(), systemWindow, *commandDialogs); }
+void Editor::savePreset()
+{
+    std::vector<Program> bank(kNumPrograms);
+    controller->getBank(bank.data());
+    tolvaren::savePreset(bank.data(), controller->getProgram(), systemWindow, *commandDialogs);
+}
+
+void Editor::loadPreset()
+{
+    std::vector<Program> bank(kNumPrograms);
+    controller->getBank(bank.data());
+    const int program = controller->getProgram();
+    if (tolvaren::loadPreset(bank.data(), program, systemWindow, *commandDialogs))
+        controller->loadProgram(program, bank[static_cast<size_t>(program)]);
+}
+
+void Editor::saveBank()
+{
+    std::vector<Program> bank(kNumPrograms);
+    controller->getBank(bank.data());
+    tolvaren::saveBank(bank.data(), systemWindow, *commandDialogs);
+}
+
+void Editor::loadBank()
+{
+    std::vector<Program> bank(kNumPrograms);
+    controller->getBank(bank.data());
+    if (tolvaren::loadBank(bank.data(), systemWindow, *commandDialogs))
+        controller->loadBank(bank.data());
+}
 
 }  // namespace tolvaren

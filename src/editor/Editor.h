@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
+#include "editor/EditorController.h"
 #include "editor/EditorDialogs.h"
 #include "editor/TooltipEditor.h"
 #include "engine/Parameters.h"
@@ -15,7 +17,6 @@ class CSplashScreen;
 namespace tolvaren {
 
 class OptionMenu;
-class Plugin;
 class TextEdit;
 class TextLabel;
 class TooltipDisplay;
@@ -23,7 +24,9 @@ class TooltipKnob;
 
 class Editor : public TooltipEditor, public PluginEditor {
 public:
-    explicit Editor(Plugin& plugin);
+    // The effect is the VST 2.4 instance whose window this is, or null where the window is not
+    // hosted as one; every command goes through the controller.
+    Editor(AudioEffect* effect, std::unique_ptr<EditorController> controller);
     ~Editor() override;
 
     bool open(void* parentWindow) override;
@@ -32,12 +35,8 @@ public:
     void setParameter(VstInt32 index, float value) override;
     void showTooltipForTag(VstInt32 tag, bool show) override;
     void valueChanged(CControl* control) override;
-
-    const char* getProgramNameText() override;
-    void savePreset(int programIndex) override;
-    bool loadPreset(int programIndex) override;
-    void saveBank() override;
-    bool loadBank() override;
+    void beginEdit(long index) override;
+    void endEdit(long index) override;
 
     // Where the file commands ask for files and report errors; tests script their own.
     void setDialogs(CommandDialogs& dialogs) { commandDialogs = &dialogs; }
@@ -51,8 +50,14 @@ private:
     // Brings the values the plug-in pushed into the knobs and displays (user-interface thread).
     void showPushedValues();
     KnobPair& pairOf(int parameter);
+    // The entries of the program menu: the four file commands, then program 1 from entry 5.
+    void runMenuEntry(int entry);
+    void savePreset();
+    void loadPreset();
+    void saveBank();
+    void loadBank();
 
-    Plugin& plugin;
+    std::unique_ptr<EditorController> controller;
     CSplashScreen* splash = nullptr;
     KnobPair knobs[kNumParams];
     TextLabel* programLabel = nullptr;
@@ -61,6 +66,8 @@ private:
     CKickButton* previousButton = nullptr;
     CKickButton* nextButton = nullptr;
     TextLabel* voiceLabel = nullptr;
+    // The program a name being typed belongs to, whatever program the host selects meanwhile.
+    int renamedProgram = 0;
 
     // What setParameter stores, from any thread, for the next look of the user-interface thread.
     std::atomic<float> pushedValues[kNumParams];

@@ -8,6 +8,16 @@
 namespace tolvaren {
 
 inline constexpr int kEditorWidth = 856;
+
+// Tags of the controls other than the knobs (whose tags are their parameters). They name the
+// control to the editor only: no host ever sees them.
+enum ControlTag {
+    kParamSplash = 101,
+    kParamProgramName = 102,
+    kParamNextProgram = 103,
+    kParamPreviousProgram = 104,
+    kParamMenu = 105,
+};
 inline constexpr int kEditorHeight = 328;
 
 struct KnobPlace {

@@ -1,7 +1,7 @@
 #include "editor/OptionMenu.h"
 
-#include "engine/Parameters.h"
-#include "engine/Plugin.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorController.h"
 #include "gui/CFrame.h"
 
 namespace tolvaren {
@@ -24,14 +24,16 @@ CMouseEventResult OptionMenu::onMouseDown(CPoint&, const long& buttons)
     if (!(buttons & (kLButton | kRButton | kApple)))
         return kMouseEventNotHandled;
     beginEdit();
-    if (plugin) {
+    if (controller) {
         removeAllEntry();
         for (const char* command : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
             addEntry(command);
         addSeparator();
-        const Program* programs = plugin->getPrograms();
-        for (int i = 0; i < kNumPrograms; ++i)
-            addEntry(programs[i].name);
+        char name[kProgramNameLength + 1];
+        for (int i = 0; i < kNumPrograms; ++i) {
+            controller->getProgramName(i, name);
+            addEntry(name);
+        }
     }
     if (getBitmapWhenClick())
         invalid();

@@ -6,7 +6,10 @@
 
 namespace tolvaren {
 
-class Plugin;
+class EditorController;
+
+// The menu's entries: the file commands, a separator, then the programs.
+inline constexpr int kFirstProgramEntry = 5;
 
 class OptionMenu : public COptionMenu {
 public:
@@ -15,7 +18,7 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
 
-    Plugin* plugin = nullptr;
+    EditorController* controller = nullptr;
 };
 
 }  // namespace tolvaren

@@ -1,7 +1,8 @@
 #include "editor/TextEdit.h"
 
 #include "editor/EditorColors.h"
-#include "engine/Parameters.h"
+#include "editor/EditorLayout.h"
+#include "engine/Program.h"
 
 namespace tolvaren {
 
@@ -13,6 +14,8 @@ TextEdit::TextEdit(const CRect& size, CControlListener* listener)
     setBackColor(kPanelBlue);
     setFrameColor(kPanelBlue);
     setHoriAlign(kLeftText);
+    // What the bank keeps of a name.
+    setMaxLength(kProgramNameLength);
 }
 
 }  // namespace tolvaren

@@ -1,4 +1,4 @@
-// The 13 parameters as the host and the editor see them, and the editor's command indices.
+// The 13 parameters as the host and the editor see them.
 #pragma once
 
 #include "engine/Formatters.h"
@@ -20,15 +20,6 @@ enum ParameterIndex {
     kMaxPoly,
     kStereo,
     kVolume,
-};
-
-// Pseudo-parameters: tags of the editor's other controls, carrying commands into setParameter.
-enum PseudoParameterIndex {
-    kParamSplash = 101,
-    kParamProgramName = 102,
-    kParamNextProgram = 103,
-    kParamPreviousProgram = 104,
-    kParamMenu = 105,
 };
 
 struct ParameterInfo {

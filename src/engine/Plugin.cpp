@@ -6,6 +6,7 @@
 #include "engine/Bank.h"
 #include "engine/Parameters.h"
 #include "engine/PluginEditor.h"
+#include "engine/ProgramName.h"
 #include "host/PluginIdentity.h"
 #include "host/TextCopy.h"
 
@@ -37,11 +38,11 @@ double Plugin::engineValue(int index) const
 
 void Plugin::setParameter(VstInt32 index, float value)
 {
-    if (isParameterIndex(index))
-        relaxedStore(currentProgram().params[index], value);
-    else
-        runEditorCommand(index, value);
-    // The window follows every change: automation, program steps, names and loaded files.
+    // Only the 13 parameters: a host that plays back indices it was never given changes nothing.
+    if (!isParameterIndex(index))
+        return;
+    relaxedStore(currentProgram().params[index], value);
+    // The window follows every change: automation, program steps and loaded files.
     pushValuesToEditor();
 }
 
@@ -51,63 +52,6 @@ void Plugin::pushValuesToEditor()
         const Program& shown = currentProgram();
         for (int i = 0; i < kNumParams; ++i)
             pluginEditor->setParameter(i, relaxedLoad(shown.params[i]));
-    }
-}
-
-void Plugin::runEditorCommand(VstInt32 index, float value)
-{
-    switch (index) {
-    case kParamProgramName:
-        // Without an open window there is no field to take a name from; the name stays.
-        if (const char* text = pluginEditor ? pluginEditor->getProgramNameText() : nullptr) {
-            copyText(currentProgram().name, text, kProgramNameLength);
-            updateDisplay();
-        }
-        break;
-    case kParamNextProgram:
-        if (value != 0)
-            nextProgram();
-        break;
-    case kParamPreviousProgram:
-        if (value != 0)
-            previousProgram();
-        break;
-    case kParamMenu:
-        runMenuEntry(value);
-        break;
-    default:
-        break;
-    }
-}
-
-void Plugin::runMenuEntry(float value)
-{
-    // The menu reports the chosen entry's index: the four file commands, a separator, and the
-    // programs from entry 5.
-    if (!(value > -2147483648.0f && value < 2147483648.0f))
-        return;
-    long long entry = static_cast<long long>(value);
-    int current = relaxedLoad(curProgram);
-    switch (entry) {
-    case 0:
-        if (pluginEditor)
-            pluginEditor->savePreset(current);
-        break;
-    case 1:
-        if (pluginEditor && pluginEditor->loadPreset(current))
-            setProgram(current);
-        break;
-    case 2:
-        if (pluginEditor)
-            pluginEditor->saveBank();
-        break;
-    case 3:
-        if (pluginEditor && pluginEditor->loadBank())
-            setProgram(0);
-        break;
-    default:
-        setProgram(static_cast<VstInt32>(std::clamp<long long>(entry - 5, -1, kNumPrograms)));
-        break;
     }
 }
 
@@ -146,32 +90,76 @@ void Plugin::selectProgram(VstInt32 index, bool inAudioCallback)
         resetAllButPendingEvents();
     else
         requestReset();
-    updateDisplay();
     // The knobs show the new program also when the host or a MIDI program change selected it;
     // the editor only stores the values, so this is safe on the audio thread too.
     pushValuesToEditor();
+    // Last: a host may close the window or delete the instance from inside this call.
+    updateDisplay();
 }
 
 void Plugin::nextProgram() { setProgram(relaxedLoad(curProgram) + 1); }
 
 void Plugin::previousProgram() { setProgram(relaxedLoad(curProgram) - 1); }
 
-void Plugin::setProgramName(char* name)
-{
-    copyText(currentProgram().name, name, kProgramNameLength);
-}
+void Plugin::setProgramName(char* name) { renameProgram(relaxedLoad(curProgram), name); }
 
-void Plugin::getProgramName(char* name)
-{
-    copyText(name, currentProgram().name, kProgramNameLength);
-}
+void Plugin::getProgramName(char* name) { readProgramName(relaxedLoad(curProgram), name); }
 
 bool Plugin::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
 {
     if (index < 0 || index >= kNumPrograms)
         return false;
-    copyText(text, programs[index].name, kProgramNameLength);
+    readProgramName(index, text);
     return true;
+}
+
+void Plugin::readProgramName(int index, char* name)
+{
+    std::lock_guard<std::mutex> lock(namesMutex);
+    copyText(name, programs[index].name, kProgramNameLength);
+}
+
+void Plugin::renameProgram(int index, const char* name)
+{
+    {
+        std::lock_guard<std::mutex> lock(namesMutex);
+        cleanProgramName(name, programs[index].name);
+    }
+    updateDisplay();
+}
+
+void Plugin::copyBank(Program* into)
+{
+    std::lock_guard<std::mutex> lock(namesMutex);
+    for (int p = 0; p < kNumPrograms; ++p) {
+        for (int i = 0; i < kNumParams; ++i)
+            into[p].params[i] = relaxedLoad(programs[p].params[i]);
+        copyText(into[p].name, programs[p].name, kProgramNameLength);
+    }
+}
+
+void Plugin::replaceProgram(int index, const Program& program)
+{
+    {
+        std::lock_guard<std::mutex> lock(namesMutex);
+        for (int i = 0; i < kNumParams; ++i)
+            relaxedStore(programs[index].params[i], program.params[i]);
+        cleanProgramName(program.name, programs[index].name);
+    }
+    setProgram(index);
+}
+
+void Plugin::replaceBank(const Program* bank)
+{
+    {
+        std::lock_guard<std::mutex> lock(namesMutex);
+        for (int p = 0; p < kNumPrograms; ++p) {
+            for (int i = 0; i < kNumParams; ++i)
+                relaxedStore(programs[p].params[i], bank[p].params[i]);
+            cleanProgramName(bank[p].name, programs[p].name);
+        }
+    }
+    setProgram(0);
 }
 
 bool Plugin::getEffectName(char* text)

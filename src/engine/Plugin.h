@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "engine/KeyGroup.h"
@@ -56,6 +57,15 @@ public:
     virtual void noteOn(int note, int velocity);
     virtual int getActiveVoices();
 
+    // The window's way to the bank, from its own thread; the names are guarded against the
+    // host's thread, which renames and reads them too.
+    void readProgramName(int index, char* name);
+    void renameProgram(int index, const char* name);
+    void copyBank(Program* into);
+    void replaceProgram(int index, const Program& program);
+    void replaceBank(const Program* bank);
+
+    // Unguarded: for tests and tools that play the instrument on one thread.
     Program* getPrograms() { return programs.get(); }
 
     // The instance renders with the widest kernel the processor runs; tests and benchmarks pin
@@ -75,9 +85,6 @@ private:
     template <typename Sample>
     void writeOutput(Sample* left, Sample* right, const double* mixLeft, const double* mixRight,
                      int frames);
-    // The commands that the editor's controls send through the pseudo-parameters.
-    void runEditorCommand(VstInt32 index, float value);
-    void runMenuEntry(float value);
     void cullSilentVoices();
     // A program change from inside the audio callback resets at once; any other waits for the
     // audio thread while the host may be processing.
@@ -100,6 +107,8 @@ private:
     // The window's face for the plug-in (the base class owns and deletes it); null without one.
     PluginEditor* pluginEditor = nullptr;
     std::unique_ptr<Program[]> programs;
+    // Guards the programs' names (never taken on the audio thread, which does not read them).
+    std::mutex namesMutex;
 
     Voice voices[kMaxVoices];
     const VoiceKernel* voiceKernel;

@@ -14,15 +14,6 @@ public:
 
     // Shows a parameter's value on its knob and display. Any thread; stores only.
     virtual void setParameter(VstInt32 index, float value) = 0;
-    // The text of the program-name field, which the plug-in takes as the program's name.
-    virtual const char* getProgramNameText() = 0;
-
-    // The file commands of the program menu; the loads answer whether the plug-in should take
-    // up what was loaded.
-    virtual void savePreset(int programIndex) = 0;
-    virtual bool loadPreset(int programIndex) = 0;
-    virtual void saveBank() = 0;
-    virtual bool loadBank() = 0;
 };
 
 // Makes the plug-in's editor, which registers itself with the plug-in as its window (the

@@ -14,7 +14,11 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect), lastTick
     platform::initializeEditorThread();
 }
 
-AEffGUIEditor::~AEffGUIEditor() { platform::releaseEditorThread(); }
+AEffGUIEditor::~AEffGUIEditor()
+{
+    *alive = false;
+    platform::releaseEditorThread();
+}
 
 uint32_t AEffGUIEditor::getTicks()
 {
@@ -64,15 +68,17 @@ void AEffGUIEditor::draw(ERect*)
 
 void AEffGUIEditor::doIdleStuff()
 {
+    std::shared_ptr<bool> living = alive;
     idle();
     uint32_t now = getTicks();
-    if (now - lastTicks < kIdleRate)
+    if (!*living || now - lastTicks < kIdleRate)
         return;
     lastTicks = now;
     inIdleStuff = true;
     if (effect)
         effect->masterIdle();
-    inIdleStuff = false;
+    if (*living)
+        inIdleStuff = false;
 }
 
 void AEffGUIEditor::beginEdit(long index)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "gui/CFrame.h"
 #include "gui/VSTGUIEditorInterface.h"
@@ -37,6 +38,10 @@ protected:
     static uint32_t getTicks();
     // One mode for every editor of the process; the host may change it for all of them.
     static long knobMode;
+
+    // Cleared when the editor is deleted. A call into the host keeps a copy, since the host may
+    // delete the instance, and this editor with it, before the call returns.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     ERect rect{};
     CFrame* frame = nullptr;

@@ -24,6 +24,7 @@ public:
 
     long getTag() const { return tag; }
     CControlListener* getListener() const { return listener; }
+    void setListener(CControlListener* newListener) { listener = newListener; }
     CBitmap* getBackground() const { return background; }
 
     // Brackets a user's change: makes the control the focus view and tells the host.

@@ -7,23 +7,61 @@
 #include "gui/VSTGUIEditorInterface.h"
 #include "gui/platform/Platform.h"
 
+#include "gui/CControl.h"
+
+class CFrame::Hold {
+public:
+    explicit Hold(CFrame& frame) : frame(frame) { frame.remember(); }
+    ~Hold() { frame.forget(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    CFrame& frame;
+};
+
+// Input that arrives while the frame is being deleted (the platform window reports its own
+// destruction: focus and capture given back) reaches nothing.
 class CFrame::Events : public platform::PlatformEvents {
 public:
     explicit Events(CFrame& frame) : frame(frame) {}
-    void platformMouseDown(CPoint where, long buttons) override { frame.mouseDown(where, buttons); }
-    void platformMouseMoved(CPoint where, long buttons) override { frame.mouseMoved(where, buttons); }
-    void platformMouseUp(CPoint where, long buttons) override { frame.mouseUp(where, buttons); }
+    void platformMouseDown(CPoint where, long buttons) override
+    {
+        if (!frame.closing)
+            frame.mouseDown(where, buttons);
+    }
+    void platformMouseMoved(CPoint where, long buttons) override
+    {
+        if (!frame.closing)
+            frame.mouseMoved(where, buttons);
+    }
+    void platformMouseUp(CPoint where, long buttons) override
+    {
+        if (!frame.closing)
+            frame.mouseUp(where, buttons);
+    }
     void platformWheel(CPoint where, float distance, long buttons) override
     {
-        frame.wheel(where, distance, buttons);
+        if (!frame.closing)
+            frame.wheel(where, distance, buttons);
     }
     bool platformKeyDown(const VstKeyCode& key) override
     {
         VstKeyCode copy = key;
-        return frame.onKeyDown(copy) == 1;
+        return !frame.closing && frame.onKeyDown(copy) == 1;
     }
-    void platformFocusLost() override { frame.setFocusView(nullptr); }
-    void platformCaptureLost() override { frame.mouseUp(frame.lastMouse, 0); }
+    void platformFocusLost() override
+    {
+        if (frame.closing)
+            return;
+        Hold hold(frame);
+        frame.setFocusView(nullptr);
+    }
+    void platformCaptureLost() override
+    {
+        if (!frame.closing)
+            frame.mouseUp(frame.lastMouse, 0);
+    }
 
 private:
     CFrame& frame;
@@ -41,6 +79,7 @@ CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* edi
 
 CFrame::~CFrame()
 {
+    closing = true;
     setFocusView(nullptr);
     mouseView = nullptr;
     if (modalView) {
@@ -58,6 +97,19 @@ CFrame::~CFrame()
     window.reset();
     if (background)
         background->forget();
+}
+
+void CFrame::detach()
+{
+    editor = nullptr;
+    auto forgetListener = [](CView* view) {
+        if (auto* control = dynamic_cast<CControl*>(view))
+            control->setListener(nullptr);
+    };
+    for (CView* view : views)
+        forgetListener(view);
+    if (modalView)
+        forgetListener(modalView);
 }
 
 void CFrame::setBackground(CBitmap* bitmap)
@@ -135,6 +187,7 @@ void CFrame::setFocusView(CView* view)
 
 void CFrame::idle()
 {
+    Hold hold(*this);
     if (window)
         window->pumpEvents();
     auto collect = [this](CView* view) {
@@ -199,6 +252,7 @@ CView* CFrame::viewAt(const CPoint& where) const
 
 void CFrame::mouseDown(CPoint where, long buttons)
 {
+    Hold hold(*this);
     if (mouseView)
         return;
     lastMouse = where;
@@ -233,6 +287,7 @@ void CFrame::mouseDown(CPoint where, long buttons)
 
 void CFrame::mouseMoved(CPoint where, long buttons)
 {
+    Hold hold(*this);
     lastMouse = where;
     if (mouseView)
         mouseView->onMouseMoved(where, buttons);
@@ -240,6 +295,7 @@ void CFrame::mouseMoved(CPoint where, long buttons)
 
 void CFrame::mouseUp(CPoint where, long buttons)
 {
+    Hold hold(*this);
     CView* view = mouseView;
     if (!view)
         return;
@@ -253,6 +309,7 @@ void CFrame::mouseUp(CPoint where, long buttons)
 
 void CFrame::wheel(CPoint where, float distance, long buttons)
 {
+    Hold hold(*this);
     if (modalView)
         return;
     CView* view = viewAt(where);
@@ -265,6 +322,7 @@ void CFrame::wheel(CPoint where, float distance, long buttons)
 
 long CFrame::onKeyDown(VstKeyCode& keyCode)
 {
+    Hold hold(*this);
     if (modalView || !focusView)
         return -1;
     return focusView->onKeyDown(keyCode);
@@ -272,6 +330,7 @@ long CFrame::onKeyDown(VstKeyCode& keyCode)
 
 long CFrame::onKeyUp(VstKeyCode& keyCode)
 {
+    Hold hold(*this);
     if (modalView || !focusView)
         return -1;
     return focusView->onKeyUp(keyCode);

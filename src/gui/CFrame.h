@@ -23,6 +23,11 @@ public:
     CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor);
     ~CFrame() override;
 
+    // The editor lets go of the frame: from now on no view reports to the editor or its
+    // listeners. A frame forgotten while one of its calls runs (the host closed the window from
+    // inside it) lives until that call returns.
+    void detach();
+
     void setBackground(CBitmap* bitmap);
 
     // Shows the view above all others, taking over the caller's reference.
@@ -70,6 +75,9 @@ private:
     class Events;
     friend class Events;
 
+    // Keeps the frame alive until the end of a call that reaches outside it.
+    class Hold;
+
     void drawArea(const CRect& area);
     CView* viewAt(const CPoint& where) const;
     void mouseDown(CPoint where, long buttons);
@@ -89,5 +97,6 @@ private:
     std::vector<uint32_t> pixels;
     std::vector<CRect> dirtyAreas;
     std::unique_ptr<Events> events;
+    bool closing = false;
     std::unique_ptr<platform::PlatformWindow> window;
 };

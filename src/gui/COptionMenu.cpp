@@ -27,7 +27,13 @@ void COptionMenu::draw(CDrawContext* context)
 
 bool COptionMenu::addEntry(const char* title)
 {
-    entries.emplace_back(title ? title : "");
+    entries.push_back({title ? title : "", false});
+    return true;
+}
+
+bool COptionMenu::addSeparator()
+{
+    entries.push_back({"", true});
     return true;
 }
 
@@ -41,7 +47,7 @@ const char* COptionMenu::getEntry(int index) const
 {
     if (index < 0 || index >= getNbEntries())
         return nullptr;
-    return entries[static_cast<size_t>(index)].c_str();
+    return entries[static_cast<size_t>(index)].title.c_str();
 }
 
 CMouseEventResult COptionMenu::onMouseDown(CPoint&, const long& buttons)
@@ -60,12 +66,11 @@ void COptionMenu::takeFocus()
 {
     if (!frame)
         return;
-    std::vector<platform::MenuItem> items;
-    items.reserve(entries.size());
-    for (const std::string& entry : entries)
-        items.push_back({entry, entry == "-"});
+    // A copy: the entries may change while the menu is open.
+    std::vector<platform::MenuItem> items = entries;
     int choice = frame->popupMenu(items, itemsPerColumn, {size.left, size.bottom});
-    if (choice >= 0 && choice < getNbEntries() && !items[static_cast<size_t>(choice)].separator) {
+    if (choice >= 0 && choice < static_cast<int>(items.size()) &&
+        !items[static_cast<size_t>(choice)].separator) {
         setValue(static_cast<float>(choice));
         reportValue();
     }

@@ -1,11 +1,12 @@
-// A control that opens a popup menu of text entries; choosing one sets the value to its index and
-// reports it. An entry titled "-" is a separator.
+// A control that opens a popup menu of text entries and separators; choosing an entry sets the
+// value to its index and reports it. Any title is an entry, "-" included.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "gui/CParamDisplay.h"
+#include "gui/platform/Platform.h"
 
 class COptionMenu : public CParamDisplay {
 public:
@@ -18,7 +19,7 @@ public:
 
     // Appends an entry at the end.
     bool addEntry(const char* title);
-    bool addSeparator() { return addEntry("-"); }
+    bool addSeparator();
     bool removeAllEntry();
     int getNbEntries() const { return static_cast<int>(entries.size()); }
     const char* getEntry(int index) const;
@@ -34,7 +35,7 @@ protected:
     long lastButton = 0;
 
 private:
-    std::vector<std::string> entries;
+    std::vector<platform::MenuItem> entries;
     CBitmap* bgWhenClick;
     int itemsPerColumn = 0;
 };

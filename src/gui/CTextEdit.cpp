@@ -158,10 +158,12 @@ void CTextEdit::looseFocus()
 
 void CTextEdit::insert(VstInt32 codePoint)
 {
-    if (codePoint < 32 || codePoint == 127 || codePoint > 0x10FFFF)
+    // Control characters (C0, DEL, C1) and surrogates are no text.
+    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
         return;
     std::string bytes = utf8(codePoint);
-    if (editText.size() + bytes.size() > kMaxLength)
+    if (editText.size() + bytes.size() > maxLength)
         return;
     editText.insert(caret, bytes);
     caret += bytes.size();

@@ -21,9 +21,11 @@ public:
     const char* getText() const { return text.c_str(); }
     void takeFocus();
     bool isEditing() const { return editing; }
+    // The typed text that ending the edit now would keep, or null (no edit, or nothing changed).
+    const char* pendingText() const { return editing && keepEdit && editText != text ? editText.c_str() : nullptr; }
 
     // Longest text, in bytes, that typing can make.
-    static constexpr size_t kMaxLength = 255;
+    void setMaxLength(size_t bytes) { maxLength = bytes; }
 
 private:
     void insert(VstInt32 codePoint);
@@ -38,4 +40,5 @@ private:
     size_t caret = 0;
     bool editing = false;
     bool keepEdit = true;
+    size_t maxLength = 255;
 };

@@ -1,11 +1,13 @@
 #include "presets/ProgramLine.h"
 
+#include "engine/ProgramName.h"
 #include "host/RelaxedAtomic.h"
 #include "presets/NumberText.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace tolvaren {
 
@@ -48,7 +50,7 @@ void readProgramLine(std::string_view line, Program& program)
     for (int i = 0; i < kNumParams; ++i)
         relaxedStore(program.params[i], static_cast<float>(parseValue(values[i])));
     std::fill(std::begin(program.name), std::end(program.name), '\0');
-    std::memcpy(program.name, name.data(), std::min<size_t>(name.size(), kProgramNameLength));
+    cleanProgramName(std::string(name).c_str(), program.name);
 }
 
 }  // namespace tolvaren

@@ -36,7 +36,8 @@ TEST_F(EditorTest, TheMenuListsCommandsAndEveryNameAsItIsNow)
         EXPECT_EQ(menu[static_cast<size_t>(i)].title, commands[i]);
     EXPECT_TRUE(menu[4].separator);
     EXPECT_EQ(menu[8].title, "Felt Upright");
-    EXPECT_TRUE(menu[10].separator) << "a program named \"-\" shows as a separator";
+    EXPECT_EQ(menu[10].title, "-");
+    EXPECT_FALSE(menu[10].separator) << "a program named \"-\" is an entry like any other";
     EXPECT_EQ(menu[11].title, "");
     EXPECT_FALSE(menu[11].separator);
 
@@ -44,7 +45,7 @@ TEST_F(EditorTest, TheMenuListsCommandsAndEveryNameAsItIsNow)
         int entry;
         int program;  // -1: unchanged
     };
-    const Case cases[] = {{5, 0}, {10, -1}, {11, 6}, {103, 98}, {12, 7}};
+    const Case cases[] = {{5, 0}, {10, 5}, {4, -1}, {11, 6}, {103, 98}, {12, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         int before = plugin->getProgram();

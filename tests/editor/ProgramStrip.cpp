@@ -116,7 +116,7 @@ TEST_F(EditorTest, KnobsShowWhatIsPlayedForValuesOutOfRange)
     }
 }
 
-TEST_F(EditorTest, EveryControlTellsTheHostWithEditBrackets)
+TEST_F(EditorTest, OnlyTheKnobsReachTheHostAsParameters)
 {
     ASSERT_TRUE(open());
     window().click(kNext.h, kNext.v);
@@ -126,43 +126,92 @@ TEST_F(EditorTest, EveryControlTellsTheHostWithEditBrackets)
     window().click(340, 120);
     window().click(428, 68);
     window().click(428, 68);
-    for (VstInt32 tag : {103, static_cast<int>(kDecay), 105}) {
-        SCOPED_TRACE(tag);
-        EXPECT_EQ(requestsOf(audioMasterBeginEdit, tag), 1);
-        EXPECT_EQ(requestsOf(audioMasterEndEdit, tag), 1);
-    }
-    EXPECT_EQ(requestsOf(audioMasterAutomate, 103), 2) << "1, then 0";
+    window().click(500, 98);
+    window().type("x");
+    window().key(VKEY_RETURN);
+    window().click(kPrevious.h, kPrevious.v);
+    EXPECT_EQ(requestsOf(audioMasterBeginEdit, kDecay), 1);
+    EXPECT_EQ(requestsOf(audioMasterEndEdit, kDecay), 1);
     EXPECT_EQ(requestsOf(audioMasterAutomate, kDecay), 1);
-    EXPECT_EQ(requestsOf(audioMasterAutomate, 105), 1);
-    EXPECT_EQ(requestsOf(audioMasterAutomate, 101), 2) << "the splash opening and closing";
-    EXPECT_EQ(plugin->getProgram(), 2);
+    for (const HostRequest& request : host.requests)
+        if (request.opcode == audioMasterAutomate || request.opcode == audioMasterBeginEdit ||
+            request.opcode == audioMasterEndEdit)
+            EXPECT_TRUE(isParameterIndex(request.index)) << "index " << request.index;
+    EXPECT_EQ(plugin->getProgram(), 1) << "the menu chose program 3, the arrow stepped back";
 }
 
-TEST_F(EditorTest, TheNameFieldRenamesTheProgramAndCutsItTo24Characters)
+TEST_F(EditorTest, NamesHoldWhole24ByteCharactersFromEveryPath)
 {
     ASSERT_TRUE(open());
     idle();
+    const std::string a23(23, 'a');
+    struct Case {
+        const char* name;
+        std::string typed;     // typed into the field, or
+        std::string fromHost;  // handed over by the host
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"typed past 24 bytes", "Concert Grand Piano Bright", "", "Concert Grand Piano Brig"},
+        {"a typed character that would not fit", a23 + "\xC3\xA9", "", a23},
+        {"typed C1 control", "A\xC2\x85" "B", "", "AB"},
+        {"from the host, cut before a character", "", a23 + "\xC3\xA9", a23},
+        {"from the host, 4-byte character at the end", "", std::string(20, 'b') + "\xF0\x9F\x8E\xB9",
+         std::string(20, 'b') + "\xF0\x9F\x8E\xB9"},
+        {"from the host, encoded surrogate and controls", "", "A\xED\xA0\x80\tB\xC2\x9F" "C", "ABC"},
+        {"from the host, a Latin-1 byte", "", "Fl\xFCgel", "Fl\xC3\xBCgel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.typed.empty()) {
+            window().click(500, 98);
+            window().key(VKEY_END);
+            for (int i = 0; i < 30; ++i)
+                window().key(VKEY_BACK);
+            window().type(c.typed.c_str());
+            window().key(VKEY_RETURN);
+        } else {
+            std::string text = c.fromHost;
+            dispatch(record, effSetProgramName, 0, 0, text.data());
+        }
+        char name[kVstMaxProgNameLen + 1] = {};
+        plugin->getProgramName(name);
+        EXPECT_EQ(std::string(name), c.stored);
+        idle();
+        EXPECT_EQ(nameField(), c.stored);
+    }
+    // Surrogates that a host sends as key events are no characters.
     window().click(500, 98);
+    window().key(VKEY_END);
     for (int i = 0; i < 30; ++i)
         window().key(VKEY_BACK);
-    window().type("Concert Grand Piano Bright");  // 26 characters
+    for (VstInt32 character : {0x41, 0xD83C, 0xDFB9, 0x42}) {
+        VstKeyCode key{character, 0, 0};
+        dispatch(record, effEditKeyDown, key.character, key.virt, nullptr, key.modifier);
+    }
     window().key(VKEY_RETURN);
-    char name[kVstMaxProgNameLen + 1] = {};
-    plugin->getProgramName(name);
-    EXPECT_STREQ(name, "Concert Grand Piano Brig");
-    idle();
-    EXPECT_EQ(nameField(), "Concert Grand Piano Brig");
-    EXPECT_EQ(requestsOf(audioMasterAutomate, kParamProgramName), 1);
+    EXPECT_EQ(nameField(), "AB");
 }
 
-TEST_F(EditorTest, TheNameCommandWithoutAWindowKeepsTheName)
+TEST_F(EditorTest, ARenameLandsOnTheProgramItWasStartedOn)
 {
+    ASSERT_TRUE(open());
+    dispatch(record, effSetProgram, 0, 1);
+    idle();
     char before[kVstMaxProgNameLen + 1] = {};
-    plugin->getProgramName(before);
-    record->setParameter(record, kParamProgramName, 1.0f);
-    char after[kVstMaxProgNameLen + 1] = {};
-    plugin->getProgramName(after);
-    EXPECT_STREQ(after, before);
+    dispatch(record, effGetProgramNameIndexed, 6, 0, before);
+    window().click(500, 98);
+    window().type("RENAMED");
+    dispatch(record, effSetProgram, 0, 6);
+    idle();
+    window().key(VKEY_RETURN);
+    char renamed[kVstMaxProgNameLen + 1] = {};
+    char untouched[kVstMaxProgNameLen + 1] = {};
+    dispatch(record, effGetProgramNameIndexed, 1, 0, renamed);
+    dispatch(record, effGetProgramNameIndexed, 6, 0, untouched);
+    EXPECT_NE(std::string(renamed).find("RENAMED"), std::string::npos) << renamed;
+    EXPECT_STREQ(untouched, before);
+    EXPECT_EQ(plugin->getProgram(), 6);
 }
 
 TEST_F(EditorTest, VoiceCounterCountsSoundingAndFadingVoices)

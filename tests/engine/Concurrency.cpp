@@ -1,5 +1,6 @@
-// A host thread selects programs, edits parameters and names, loads a program line and reads
-// displays and the voice count while the audio thread plays blocks of notes. Built with
+// A host thread selects programs, edits parameters and names and reads displays, and a window
+// thread steps programs, loads a program, renames and reads names and the voice count, while
+// the audio thread plays blocks of notes. Built with
 // ThreadSanitizer this shows any engine state that the two threads share without
 // synchronisation; in the ordinary build the output must stay finite and the voice count in
 // range.
@@ -44,15 +45,30 @@ void hostThread(Plugin& plugin, int iterations)
         dispatch(effect, effGetParamDisplay, i % kNumParams, 0, text);
         dispatch(effect, effGetProgramName, 0, 0, text);
         effect->getParameter(effect, (i + 5) % kNumParams);
-        if (i % 7 == 0)
-            effect->setParameter(effect, i % 2 ? kParamNextProgram : kParamPreviousProgram, 1);
         if (i % 13 == 0)
             dispatch(effect, effEndSetProgram);
-        // What loading a preset from the editor's menu does to the current program.
+        dispatch(effect, effGetProgramNameIndexed, (i * 3) % kNumPrograms, 0, text);
+    }
+}
+
+// What the window does on its own thread meanwhile: steps programs, loads a preset, renames and
+// reads names for its menu and label, and counts voices.
+void windowThread(Plugin& plugin, int iterations)
+{
+    char text[64];
+    std::vector<Program> bank(kNumPrograms);
+    Program loaded{};
+    readProgramLine("0.5 0.6 0.5 0.5 0.5 0.5 0.2 0.5 0.3 0.5 0.4 0.5 0.9 Loaded", loaded);
+    for (int i = 0; i < iterations; ++i) {
+        if (i % 7 == 0)
+            i % 2 ? plugin.nextProgram() : plugin.previousProgram();
         if (i % 10 == 0)
-            readProgramLine("0.5 0.6 0.5 0.5 0.5 0.5 0.2 0.5 0.3 0.5 0.4 0.5 0.9 Loaded",
-                            plugin.getPrograms()[plugin.getProgram()]);
-        // What the editor's idle asks for its voice counter.
+            plugin.replaceProgram(plugin.getProgram(), loaded);
+        std::snprintf(text, sizeof text, "Window %d", i);
+        plugin.renameProgram(i % kNumPrograms, text);
+        plugin.readProgramName((i * 5) % kNumPrograms, text);
+        if (i % 50 == 0)
+            plugin.copyBank(bank.data());
         EXPECT_LE(plugin.getActiveVoices(), kMaxVoices);
     }
 }
@@ -69,6 +85,7 @@ TEST(Concurrency, HostThreadEditsWhileTheAudioThreadPlays)
     dispatch(effect, effMainsChanged, 0, 1);
 
     std::thread host(hostThread, std::ref(*plugin), kBlocks);
+    std::thread window(windowThread, std::ref(*plugin), kBlocks);
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[] = {left.data(), right.data()};
     for (int block = 0; block < kBlocks; ++block) {
@@ -87,6 +104,7 @@ TEST(Concurrency, HostThreadEditsWhileTheAudioThreadPlays)
         ASSERT_LE(plugin->getActiveVoices(), kMaxVoices);
     }
     host.join();
+    window.join();
     EXPECT_GT(displayUpdates.load(), kBlocks);
 
     dispatch(effect, effMainsChanged, 0, 0);

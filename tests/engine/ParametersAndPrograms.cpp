@@ -140,26 +140,23 @@ TEST(Programs, SelectionWrapsAround)
     EXPECT_EQ(p.getProgram(), 98);
 }
 
-TEST(Programs, EditorCommandsThroughSetParameter)
+TEST(Programs, IndicesOutsideTheParametersChangeNothing)
 {
+    // A host that recorded or invents other indices plays them back: nothing may happen, no
+    // program change, no dialog, no stored value, no request to the host.
     EngineFixture f;
     AEffect* e = f.record();
-    struct Case {
-        int index;
-        float value;
-        int program;
-    };
-    const Case cases[] = {
-        {105, 7.0f, 2},   {105, 7.9f, 2},  {105, 103.0f, 98}, {105, 104.0f, 0}, {105, 4.0f, 98},
-        {103, 0.0f, 98},  {103, 1.0f, 0},  {104, 1.0f, 98},   {104, 0.0f, 98},  {101, 1.0f, 98},
-        // Without an editor the file commands do nothing.
-        {105, 1.9f, 98},  {105, 0.0f, 98}, {105, 3.0f, 98},
-        {105, std::numeric_limits<float>::quiet_NaN(), 98},   {105, -1e20f, 98},
-    };
-    for (const Case& c : cases) {
-        e->setParameter(e, c.index, c.value);
-        EXPECT_EQ(dispatch(e, effGetProgram), c.program) << c.index << " " << c.value;
-    }
+    dispatch(e, effSetProgram, 0, 2);
+    const Program before = f.plugin().getPrograms()[2];
+    const size_t requests = f.host.requests.size();
+    for (int index : {-1, 13, 100, 101, 102, 103, 104, 105, 106, 1000, 0x7FFFFFFF})
+        for (float value : {0.0f, 1.0f, 7.0f, 40.0f, std::numeric_limits<float>::quiet_NaN()}) {
+            e->setParameter(e, index, value);
+            EXPECT_EQ(e->getParameter(e, index), 0.0f);
+        }
+    EXPECT_EQ(dispatch(e, effGetProgram), 2);
+    EXPECT_EQ(std::memcmp(&f.plugin().getPrograms()[2], &before, sizeof before), 0);
+    EXPECT_EQ(f.host.requests.size(), requests);
 }
 
 TEST(Programs, SampleRatesThatMakeNoSenseAreIgnored)

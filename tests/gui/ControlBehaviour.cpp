@@ -139,7 +139,15 @@ TEST_F(TextEditTest, AnUnchangedTextIsNotReportedAndLongTextsAreCapped)
     for (int i = 0; i < 300; ++i)
         window().type("x");
     window().key(VKEY_RETURN);
-    EXPECT_EQ(std::string(field->getText()).size(), CTextEdit::kMaxLength);
+    EXPECT_EQ(std::string(field->getText()).size(), 255u);
+
+    // A character that would not fit whole is refused, not cut.
+    field->setMaxLength(5);
+    field->setText("");
+    window().click(180, 18);
+    window().type("abcd\xC3\xA9");
+    window().key(VKEY_RETURN);
+    EXPECT_STREQ(field->getText(), "abcd");
 }
 
 TEST_F(TextEditTest, TextSetWhileEditingWaitsBehindTheEdit)
@@ -157,7 +165,10 @@ protected:
     {
         WidgetTest::SetUp();
         menu = add(new COptionMenu({10, 10, 26, 26}, &listener, 105));
-        for (const char* title : {"Save", "Load", "-", "Organ", ""})
+        menu->addEntry("Save");
+        menu->addEntry("Load");
+        menu->addSeparator();
+        for (const char* title : {"Organ", "", "-"})
             menu->addEntry(title);
         menu->setNbItemsPerColumn(2);
     }
@@ -175,6 +186,7 @@ TEST_F(OptionMenuTest, ChoicesAreReportedByIndex)
         {"an entry", 3, {{105, 3.0f}}},
         {"an empty entry", 4, {{105, 4.0f}}},
         {"a separator cannot be chosen", 2, {}},
+        {"an entry titled like a separator", 5, {{105, 5.0f}}},
         {"dismissed", -1, {}},
     };
     for (const Case& c : cases) {
@@ -188,8 +200,10 @@ TEST_F(OptionMenuTest, ChoicesAreReportedByIndex)
         EXPECT_EQ(editor.edits, (Edits{"b105", "e105"}));
         EXPECT_EQ(frame->getFocusView(), nullptr);
     }
-    ASSERT_EQ(parent.lastMenu.size(), 5u);
+    ASSERT_EQ(parent.lastMenu.size(), 6u);
     EXPECT_TRUE(parent.lastMenu[2].separator);
+    EXPECT_FALSE(parent.lastMenu[5].separator);
+    EXPECT_EQ(parent.lastMenu[5].title, "-");
     EXPECT_EQ(parent.lastMenu[3].title, "Organ");
     EXPECT_EQ(parent.lastMenuItemsPerColumn, 2);
 }

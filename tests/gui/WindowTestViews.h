@@ -32,8 +32,11 @@ struct WindowTestViews {
         field = new CTextEdit({200, 20, 400, 36}, &listener, kFieldTag, "Grand Piano");
         frame.addView(field);
         menu = new COptionMenu({333, 112, 349, 128}, &listener, kMenuTag);
-        for (const char* title : {"Save Preset...", "Load Preset...", "-", "Grand", "Bright"})
-            menu->addEntry(title);
+        menu->addEntry("Save Preset...");
+        menu->addEntry("Load Preset...");
+        menu->addSeparator();
+        menu->addEntry("Grand");
+        menu->addEntry("Bright");
         frame.addView(menu);
     }
 };

@@ -1,3 +1,4 @@
+#include "engine/ProgramName.h"
 #include "presets/ProgramFile.h"
 
 #include "presets/CommaLocale.h"
@@ -131,17 +132,19 @@ TEST_P(ProgramFileWriter, RoundTripsRandomBanks)
                 sixDigitBank[p].params[i] = std::stof(std::to_string(sixDigits(random)) + "e" +
                                                       std::to_string(exponent(random)));
             }
-            // Control characters, line breaks included, come back as spaces; a final one would
-            // be a final space, which the format loses.
-            std::string name;
-            for (int n = nameLength(random); int(name.size()) < n;)
-                name += char(nameByte(random));
-            while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ')
+            // Names as the bank holds them, made from random bytes; a final space is lost by
+            // the format.
+            std::string bytes;
+            for (int n = nameLength(random); int(bytes.size()) < n;)
+                bytes += char(nameByte(random));
+            std::memset(bank[p].name, 0, sizeof bank[p].name);
+            cleanProgramName(bytes.c_str(), bank[p].name);
+            std::string name = bank[p].name;
+            while (!name.empty() && name.back() == ' ')
                 name.pop_back();
             std::memset(bank[p].name, 0, sizeof bank[p].name);
             std::strcpy(bank[p].name, name.c_str());
             std::memcpy(sixDigitBank[p].name, bank[p].name, sizeof bank[p].name);
-            std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
             readBackNames[p] = name;
         }
 

@@ -71,7 +71,10 @@ TEST_P(ProgramLineReader, AcceptsThirteenTokensAndTakesTheRestAsName)
         {values + " Ends In One ", withName(kRead, "Ends In One")},
         {values + " Ends In Two  ", withName(kRead, "Ends In Two ")},
         {values + " A name of thirty characters..", withName(kRead, "A name of thirty charact")},
-        {values + " Tab\tand\rCR", withName(kRead, "Tab\tand\rCR")},
+        // Names from files are cleaned as typed ones: no controls, whole UTF-8 characters.
+        {values + " Tab\tand\rCR\xC2\x85", withName(kRead, "TabandCR")},
+        {values + " " + std::string(23, 'a') + "\xC3\xA9", withName(kRead, std::string(23, 'a').c_str())},
+        {values + " Fl\xFCgel", withName(kRead, "Fl\xC3\xBCgel")},
         {values + " " + std::string(100000, 'x'), withName(kRead, "xxxxxxxxxxxxxxxxxxxxxxxx")},
         // A leading space is an empty first value, so every value moves one place on.
         {" " + values + " Name",

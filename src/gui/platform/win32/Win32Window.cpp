@@ -146,6 +146,10 @@ bool Win32Window::open(HWND parent)
 
 Win32Window::~Win32Window()
 {
+    for (Call* call = currentCall; call; call = call->outer)
+        call->windowDeleted = true;
+    // Giving up the capture below is no broken drag to report to a frame that is going.
+    dragging = false;
     if (window && IsWindow(window)) {
         if (GetFocus() == window)
             returnFocus();
@@ -236,13 +240,25 @@ LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wPara
     }
     // The host's message loop is no place for an exception of ours.
     try {
-        return self->handle(message, wParam, lParam);
+        return self->handle(window, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
 }
 
-LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Win32Window::handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Call call;
+    call.outer = currentCall;
+    currentCall = &call;
+    const LRESULT answer = respond(call, message, wParam, lParam);
+    if (call.windowDeleted)
+        return answer == kDefaultAnswer ? 0 : answer;
+    currentCall = call.outer;
+    return answer == kDefaultAnswer ? DefWindowProcW(handle, message, wParam, lParam) : answer;
+}
+
+LRESULT Win32Window::respond(Call& call, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const CPoint where{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
@@ -300,11 +316,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
             if (events.platformKeyDown(key))
                 return 0;
         }
-        break;
+        return kDefaultAnswer;
     case WM_CHAR:
-        if (character(wParam))
-            return 0;
-        break;
+        return character(wParam) ? 0 : kDefaultAnswer;
     case WM_CAPTURECHANGED:
         // Our own release clears dragging first; anything else broke the drag.
         if (dragging) {
@@ -317,11 +331,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
             focusMoving = true;
             previousFocus = nullptr;
             events.platformFocusLost();
-            focusMoving = false;
+            if (!call.windowDeleted)
+                focusMoving = false;
         }
         return 0;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return kDefaultAnswer;
 }
 
 void Win32Window::paint(HDC target, const RECT& area)
