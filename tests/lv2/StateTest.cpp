@@ -55,7 +55,8 @@ TEST(State, SessionRoundTripKeepsBankProgramAndOddNames)
         {"Flügel \"Concert\" \\ 'B'", "Flügel \"Concert\" \\ 'B'"},
         {"ÄÖÜÄÖÜÄÖÜÄÖÜÄ", "ÄÖÜÄÖÜÄÖÜÄÖÜ"},
         {"abcdefghijklmnopqrstuvw€", "abcdefghijklmnopqrstuvw"},
-        {"bad \xff\xfe bytes \xe2\x82", "bad ?? bytes ??"},
+        // Stray bytes are read as Latin-1, a C1 control is dropped, as for every other name.
+        {"bad \xff\xfe bytes \xe2\x82", "bad ÿþ bytes â"},
         {"", ""},
     };
     const float values[tolvaren::kNumParams] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f,
