@@ -1,21 +1,25 @@
 // The instrument's window driven by a user and a host at once, in any order: presses, drags,
 // releases and wheel turns anywhere in and around the window with any buttons and modifiers,
 // keys and typed bytes (broken UTF-8 included), menu choices, the host's parameter changes
-// (the window's commands 101 to 105 among them) with values that are not numbers, program
-// changes and renames, audio blocks with notes, lost focus and capture, and the window closed
-// and opened again. The file commands find no file: saving fails, loading finds nothing or is
-// cancelled, and their messages are drawn in the window, which the input then clicks at.
-// Every control must keep a value within its range, whatever happened.
+// with values that are not numbers, program changes and renames, audio blocks with notes, lost
+// focus and capture, the window closed and opened again, and a host that closes the window, or
+// deletes the instance, from inside the next call of a kind the window makes into it. The file
+// commands find no file: saving fails, loading finds nothing or is cancelled, and their
+// messages are drawn in the window, which the input then clicks at.
+// Every control must keep a value within its range, whatever happened; a parameter index the
+// instrument does not have, from the host, changes no program and opens no dialog.
 //
 // The input is read as a sequence of commands, one byte naming each, then its arguments.
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "FuzzStream.h"
 #include "editor/Editor.h"
 #include "engine/Bank.h"
+#include "engine/Parameters.h"
 #include "engine/Plugin.h"
 #include "gui/CControl.h"
 #include "gui/CFrame.h"
@@ -34,11 +38,13 @@ constexpr int kBlocksPerInput = 16;
 class NoFiles : public tolvaren::CommandDialogs {
 public:
     bool cancel = false;
+    int asked = 0;
     tolvaren::EditorDialogs inWindow;
 
     std::optional<std::filesystem::path> chooseFile(const tolvaren::FileDialogRequest&,
                                                     void*) override
     {
+        ++asked;
         if (cancel)
             return std::nullopt;
         return std::filesystem::path("/nonexistent/tolvaren-fuzz/file");
@@ -46,26 +52,24 @@ public:
     void showError(const char* text, void*) override { inWindow.showInWindow(text); }
 };
 
+// The host's calls the window makes, at which the host may close the window or delete the
+// instance.
+constexpr VstInt32 kCallbacks[] = {audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit,
+                                   audioMasterUpdateDisplay, audioMasterIdle};
+
 class Session {
 public:
     Session()
-        : effect(createEffectInstance(FakeHost::callback())),
-          record(effect->getAeffect()),
-          plugin(static_cast<tolvaren::Plugin*>(effect)),
-          editor(dynamic_cast<tolvaren::Editor*>(effect->getEditor()))
     {
-        if (!editor)
-            std::abort();
-        editor->setDialogs(dialogs);
-        dispatch(record, effOpen);
-        dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        dispatch(record, effSetBlockSize, 0, kBlock);
-        dispatch(record, effMainsChanged, 0, 1);
-        open();
+        create();
+        host.onRequest = [this](const HostRequest& request) { react(request); };
     }
 
     ~Session()
     {
+        host.onRequest = nullptr;
+        if (deleted)
+            return;
         dispatch(record, effEditClose);
         dispatch(record, effMainsChanged, 0, 0);
         dispatch(record, effClose);
@@ -75,6 +79,9 @@ public:
     // no voice sounding, the window open with nothing over it, nothing held, shown or queued.
     void start()
     {
+        if (deleted)
+            create();
+        armed = false;
         tolvaren::initializeBank(plugin->getPrograms());
         dispatch(record, effSetProgram, 0, 0);
         if (!editor->getFrame())
@@ -95,7 +102,9 @@ public:
     void run(Stream& in)
     {
         while (!in.done()) {
-            switch (in.byte() % 12) {
+            if (deleted)
+                create();
+            switch (in.byte() % 13) {
             case 0: mouse(in); break;
             case 1: wheel(in); break;
             case 2: keys(in); break;
@@ -106,13 +115,55 @@ public:
             case 7: audio(in); break;
             case 8: windowEvents(in); break;
             case 9: dialogs.cancel = in.byte() & 1; break;
+            case 10: arm(in); break;
             default: dispatch(record, effEditIdle); break;
             }
-            checkControls();
+            if (!deleted)
+                checkControls();
         }
     }
 
 private:
+    void create()
+    {
+        effect = createEffectInstance(FakeHost::callback());
+        record = effect->getAeffect();
+        plugin = static_cast<tolvaren::Plugin*>(effect);
+        editor = dynamic_cast<tolvaren::Editor*>(effect->getEditor());
+        if (!editor)
+            std::abort();
+        deleted = false;
+        editor->setDialogs(dialogs);
+        dispatch(record, effOpen);
+        dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        dispatch(record, effSetBlockSize, 0, kBlock);
+        dispatch(record, effMainsChanged, 0, 1);
+        open();
+    }
+
+    // The next call of the chosen kind is answered by closing the window, and perhaps by
+    // deleting the instance.
+    void arm(Stream& in)
+    {
+        const uint8_t choice = in.byte();
+        armedCallback = kCallbacks[choice % std::size(kCallbacks)];
+        armedDeletes = choice & 0x80;
+        armed = true;
+    }
+
+    void react(const HostRequest& request)
+    {
+        if (!armed || deleted || request.effect != record || request.opcode != armedCallback)
+            return;
+        armed = false;
+        dispatch(record, effEditClose);
+        dialogs.inWindow.attach(nullptr);
+        if (armedDeletes) {
+            dispatch(record, effClose);
+            deleted = true;
+        }
+    }
+
     void open()
     {
         dispatch(record, effEditOpen, 0, 0, &parent);
@@ -172,11 +223,17 @@ private:
             parent.window->type(text);
     }
 
-    // Knobs 0 to 12, the window's commands 101 to 105, and indices no parameter has.
+    // Knobs 0 to 12 and indices no parameter has, those the window once used among them.
     void hostParameter(Stream& in)
     {
         const int index = static_cast<int8_t>(in.byte()) + 100 * (in.byte() & 1);
-        record->setParameter(record, index, in.value());
+        const float value = in.value();
+        const int program = plugin->getProgram();
+        const int asked = dialogs.asked;
+        record->setParameter(record, index, value);
+        if (!tolvaren::isParameterIndex(index) && !deleted &&
+            (plugin->getProgram() != program || dialogs.asked != asked))
+            std::abort();
     }
 
     void hostProgram(Stream& in)
@@ -251,10 +308,14 @@ private:
     }
 
     FakeHost host;
-    AudioEffect* effect;
-    AEffect* record;
-    tolvaren::Plugin* plugin;
-    tolvaren::Editor* editor;
+    AudioEffect* effect = nullptr;
+    AEffect* record = nullptr;
+    tolvaren::Plugin* plugin = nullptr;
+    tolvaren::Editor* editor = nullptr;
+    bool deleted = false;
+    bool armed = false;
+    bool armedDeletes = false;
+    VstInt32 armedCallback = 0;
     platform::HeadlessParent parent;
     NoFiles dialogs;
     int blocks = 0;
