@@ -1,5 +1,6 @@
 #include "gui/CDrawContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui/CBitmap.h"
@@ -27,12 +28,28 @@ uint32_t over(uint32_t destination, uint32_t source)
 
 }  // namespace
 
-CDrawContext::CDrawContext(uint32_t* pixels, int width, int height)
-    : pixels(pixels), width(width), height(height), clipRect(0, 0, width, height)
+CDrawContext::CDrawContext(uint32_t* pixels, int width, int height, float scale)
+    : pixels(pixels),
+      width(width),
+      height(height),
+      scale(scale),
+      clipRect(0, 0, static_cast<int>(std::ceil(width / scale)), static_cast<int>(std::ceil(height / scale))),
+      pixelClip(0, 0, width, height)
 {
 }
 
-void CDrawContext::setClipRect(const CRect& clip) { clipRect = clip.intersected({0, 0, width, height}); }
+CRect CDrawContext::toPixels(const CRect& area) const
+{
+    // Each edge on its nearest pixel edge, so that areas that meet in units meet in pixels.
+    auto edge = [this](CCoord unit) { return static_cast<CCoord>(std::lround(unit * scale)); };
+    return {edge(area.left), edge(area.top), edge(area.right), edge(area.bottom)};
+}
+
+void CDrawContext::setClipRect(const CRect& clip)
+{
+    clipRect = clip;
+    pixelClip = toPixels(clip).intersected({0, 0, width, height});
+}
 
 void CDrawContext::blend(int x, int y, const CColor& color, unsigned coverage)
 {
@@ -43,42 +60,68 @@ void CDrawContext::blend(int x, int y, const CColor& color, unsigned coverage)
     target = over(target, source);
 }
 
+void CDrawContext::fillPixels(const CRect& area, const CColor& color)
+{
+    CRect visible = area.intersected(pixelClip);
+    for (int y = visible.top; y < visible.bottom; ++y)
+        for (int x = visible.left; x < visible.right; ++x)
+            blend(x, y, color, 255);
+}
+
 void CDrawContext::fillRect(const CRect& rect)
 {
-    if (fillColor.alpha == 0)
-        return;
-    CRect area = rect.intersected(clipRect);
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            blend(x, y, fillColor, 255);
+    if (fillColor.alpha != 0)
+        fillPixels(toPixels(rect), fillColor);
 }
 
 void CDrawContext::drawRect(const CRect& rect)
 {
     if (frameColor.alpha == 0 || rect.isEmpty())
         return;
-    CColor saved = fillColor;
-    fillColor = frameColor;
-    fillRect({rect.left, rect.top, rect.right, rect.top + 1});
-    fillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom});
-    fillRect({rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1});
-    fillRect({rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1});
-    fillColor = saved;
+    const CRect outer = toPixels(rect);
+    const int line = std::max(1, static_cast<int>(std::lround(scale)));
+    fillPixels({outer.left, outer.top, outer.right, outer.top + line}, frameColor);
+    fillPixels({outer.left, outer.bottom - line, outer.right, outer.bottom}, frameColor);
+    fillPixels({outer.left, outer.top + line, outer.left + line, outer.bottom - line}, frameColor);
+    fillPixels({outer.right - line, outer.top + line, outer.right, outer.bottom - line}, frameColor);
 }
 
 void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& source)
 {
-    CRect area = dest.intersected(clipRect);
+    const CRect target = toPixels(dest);
+    CRect area = target.intersected(pixelClip);
+    const float bitmapScale = bitmap.getScale();
+    if (bitmapScale == scale) {
+        // Made for this window: pixel for pixel.
+        const int sourceLeft = static_cast<int>(std::lround(source.h * scale));
+        const int sourceTop = static_cast<int>(std::lround(source.v * scale));
+        for (int y = area.top; y < area.bottom; ++y) {
+            int sy = sourceTop + (y - target.top);
+            if (sy < 0 || sy >= bitmap.getPixelHeight())
+                continue;
+            for (int x = area.left; x < area.right; ++x) {
+                int sx = sourceLeft + (x - target.left);
+                if (sx < 0 || sx >= bitmap.getPixelWidth())
+                    continue;
+                uint32_t& pixel = pixels[static_cast<size_t>(y) * width + x];
+                pixel = over(pixel, bitmap.pixel(sx, sy));
+            }
+        }
+        return;
+    }
+    // Made for another scale: the nearest of its pixels.
     for (int y = area.top; y < area.bottom; ++y) {
-        int sy = source.v + (y - dest.top);
-        if (sy < 0 || sy >= bitmap.getHeight())
+        const float unitY = (y + 0.5f) / scale - dest.top + source.v;
+        const int sy = static_cast<int>(std::floor(unitY * bitmapScale));
+        if (unitY < 0 || sy >= bitmap.getPixelHeight())
             continue;
         for (int x = area.left; x < area.right; ++x) {
-            int sx = source.h + (x - dest.left);
-            if (sx < 0 || sx >= bitmap.getWidth())
+            const float unitX = (x + 0.5f) / scale - dest.left + source.h;
+            const int sx = static_cast<int>(std::floor(unitX * bitmapScale));
+            if (unitX < 0 || sx >= bitmap.getPixelWidth())
                 continue;
-            uint32_t& target = pixels[static_cast<size_t>(y) * width + x];
-            target = over(target, bitmap.pixel(sx, sy));
+            uint32_t& pixel = pixels[static_cast<size_t>(y) * width + x];
+            pixel = over(pixel, bitmap.pixel(sx, sy));
         }
     }
 }
@@ -88,43 +131,49 @@ int CDrawContext::getStringWidth(const char* text) const
     return static_cast<int>(std::ceil(Font::normal().textWidth(text)));
 }
 
-float CDrawContext::textStart(const char* text, const CRect& rect, CHoriTxtAlign align) const
+float CDrawContext::penStart(Font& font, const char* text, const CRect& pixelRect, CHoriTxtAlign align) const
 {
     // Labels keep a pixel of air from their edges, as text in a box usually does.
-    constexpr float kInset = 2.0f;
+    const float inset = 2.0f * scale;
     switch (align) {
     case kLeftText:
-        return rect.left + kInset;
+        return pixelRect.left + inset;
     case kRightText:
-        return rect.right - kInset - Font::normal().textWidth(text);
+        return pixelRect.right - inset - font.textWidth(text);
     case kCenterText:
     default:
-        return std::round(rect.left + (rect.width() - Font::normal().textWidth(text)) / 2.0f);
+        return std::round(pixelRect.left + (pixelRect.width() - font.textWidth(text)) / 2.0f);
     }
+}
+
+float CDrawContext::textStart(const char* text, const CRect& rect, CHoriTxtAlign align) const
+{
+    return penStart(Font::normal(scale), text, toPixels(rect), align) / scale;
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align)
 {
     if (!text || !*text || fontColor.alpha == 0)
         return;
-    Font& normal = Font::normal();
-    CRect area = rect.intersected(clipRect);
+    Font& font = Font::normal(scale);
+    const CRect pixelRect = toPixels(rect);
+    CRect area = pixelRect.intersected(pixelClip);
     if (area.isEmpty())
         return;
-    int textHeight = normal.getAscent() + normal.getDescent();
-    int baseline = rect.top + (rect.height() - textHeight + 1) / 2 + normal.getAscent();
-    normal.layout(text, textStart(text, rect, align), baseline,
-                  [&](const Font::Glyph& glyph, int left, int top) {
-                      for (int gy = 0; gy < glyph.height; ++gy) {
-                          int y = top + gy;
-                          if (y < area.top || y >= area.bottom)
-                              continue;
-                          for (int gx = 0; gx < glyph.width; ++gx) {
-                              int x = left + gx;
-                              uint8_t coverage = glyph.coverage[static_cast<size_t>(gy) * glyph.width + gx];
-                              if (coverage && x >= area.left && x < area.right)
-                                  blend(x, y, fontColor, coverage);
-                          }
-                      }
-                  });
+    int textHeight = font.getAscent() + font.getDescent();
+    int baseline = pixelRect.top + (pixelRect.height() - textHeight + 1) / 2 + font.getAscent();
+    font.layout(text, penStart(font, text, pixelRect, align), baseline,
+                [&](const Font::Glyph& glyph, int left, int top) {
+                    for (int gy = 0; gy < glyph.height; ++gy) {
+                        int y = top + gy;
+                        if (y < area.top || y >= area.bottom)
+                            continue;
+                        for (int gx = 0; gx < glyph.width; ++gx) {
+                            int x = left + gx;
+                            uint8_t coverage = glyph.coverage[static_cast<size_t>(gy) * glyph.width + gx];
+                            if (coverage && x >= area.left && x < area.right)
+                                blend(x, y, fontColor, coverage);
+                        }
+                    }
+                });
 }

@@ -1,6 +1,7 @@
 #include "gui/CFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/CBitmap.h"
 #include "gui/CDrawContext.h"
@@ -21,29 +22,30 @@ private:
 };
 
 // Input that arrives while the frame is being deleted (the platform window reports its own
-// destruction: focus and capture given back) reaches nothing.
+// destruction: focus and capture given back) reaches nothing. The back ends report positions in
+// the window's pixels; the views get them in units.
 class CFrame::Events : public platform::PlatformEvents {
 public:
     explicit Events(CFrame& frame) : frame(frame) {}
     void platformMouseDown(CPoint where, long buttons) override
     {
         if (!frame.closing)
-            frame.mouseDown(where, buttons);
+            frame.mouseDown(frame.toUnits(where), buttons);
     }
     void platformMouseMoved(CPoint where, long buttons) override
     {
         if (!frame.closing)
-            frame.mouseMoved(where, buttons);
+            frame.mouseMoved(frame.toUnits(where), buttons);
     }
     void platformMouseUp(CPoint where, long buttons) override
     {
         if (!frame.closing)
-            frame.mouseUp(where, buttons);
+            frame.mouseUp(frame.toUnits(where), buttons);
     }
     void platformWheel(CPoint where, float distance, long buttons) override
     {
         if (!frame.closing)
-            frame.wheel(where, distance, buttons);
+            frame.wheel(frame.toUnits(where), distance, buttons);
     }
     bool platformKeyDown(const VstKeyCode& key) override
     {
@@ -72,14 +74,29 @@ private:
     CFrame& frame;
 };
 
-CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor)
+CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor, float scale)
     : CView(size),
       editor(editor),
-      pixels(static_cast<size_t>(std::max(size.width(), 0)) * std::max(size.height(), 0), 0xFF000000u),
+      scale(scale > 0 ? scale : 1.0f),
+      pixelWidth(std::max(0, static_cast<int>(std::lround(size.width() * this->scale)))),
+      pixelHeight(std::max(0, static_cast<int>(std::lround(size.height() * this->scale)))),
+      pixels(static_cast<size_t>(pixelWidth) * pixelHeight, 0xFF000000u),
       events(std::make_unique<Events>(*this))
 {
     frame = this;
-    window = platform::createPlatformWindow(parentWindow, size.width(), size.height(), *events);
+    window = platform::createPlatformWindow(parentWindow, pixelWidth, pixelHeight, *events);
+    if (window)
+        window->setScale(this->scale);
+}
+
+CPoint CFrame::toUnits(CPoint where) const
+{
+    return {static_cast<CCoord>(std::floor(where.h / scale)), static_cast<CCoord>(std::floor(where.v / scale))};
+}
+
+CRect CFrame::toPixels(const CRect& area) const
+{
+    return CDrawContext(nullptr, pixelWidth, pixelHeight, scale).toPixels(area);
 }
 
 CFrame::~CFrame()
@@ -222,7 +239,7 @@ void CFrame::idle()
 
 void CFrame::drawArea(const CRect& area)
 {
-    CDrawContext context(pixels.data(), size.width(), size.height());
+    CDrawContext context(pixels.data(), pixelWidth, pixelHeight, scale);
     context.setClipRect(area);
     if (background && background->isLoaded())
         context.drawBitmap(*background, size, {0, 0});
@@ -244,7 +261,8 @@ void CFrame::invalidRect(const CRect& area)
         return;
     drawArea(visible);
     if (window)
-        window->present({pixels.data(), size.width(), size.height()}, visible);
+        window->present({pixels.data(), pixelWidth, pixelHeight},
+                        toPixels(visible).intersected({0, 0, pixelWidth, pixelHeight}));
 }
 
 CView* CFrame::viewAt(const CPoint& where) const
@@ -357,7 +375,8 @@ long CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : stati
 
 int CFrame::popupMenu(const std::vector<platform::MenuItem>& items, int itemsPerColumn, CPoint where)
 {
-    return window ? window->popupMenu(items, itemsPerColumn, where) : -1;
+    const CRect corner = toPixels({where.h, where.v, where.h, where.v});
+    return window ? window->popupMenu(items, itemsPerColumn, {corner.left, corner.top}) : -1;
 }
 
 void CFrame::setKeyboardFocus(bool focus)

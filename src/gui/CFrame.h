@@ -1,5 +1,7 @@
 // The window's root: it holds the views, draws them into its pixel buffer, hands the buffer to
-// the platform's window and routes the platform's mouse, wheel and keys to the views.
+// the platform's window and routes the platform's mouse, wheel and keys to the views. Views live
+// in the window's own units; the frame draws them at its scale (1 at 100 %, 2 at 200 %) into a
+// buffer of that many pixels per unit, and turns the positions of the input back into units.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,7 @@ class CFrame : public CView {
 public:
     // Opens the platform window as a child of parentWindow; without a window (none could be made)
     // the frame still draws into its buffer.
-    CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor);
+    CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor, float scale = 1.0f);
     ~CFrame() override;
 
     // The editor lets go of the frame: from now on no view reports to the editor or its
@@ -72,8 +74,11 @@ public:
     void requestPaste();
     bool hasWindow() const { return window != nullptr; }
 
-    // The frame's pixels, 0xAARRGGBB, rows from the top.
+    float getScale() const { return scale; }
+    // The frame's pixels, 0xAARRGGBB, rows from the top: the size in units times the scale.
     const std::vector<uint32_t>& getPixels() const { return pixels; }
+    int getPixelWidth() const { return pixelWidth; }
+    int getPixelHeight() const { return pixelHeight; }
 
 private:
     class Events;
@@ -83,6 +88,8 @@ private:
     class Hold;
 
     void drawArea(const CRect& area);
+    CPoint toUnits(CPoint where) const;
+    CRect toPixels(const CRect& area) const;
     CView* viewAt(const CPoint& where) const;
     void mouseDown(CPoint where, long buttons);
     void mouseMoved(CPoint where, long buttons);
@@ -91,6 +98,9 @@ private:
     void paste(const std::string& text);
 
     VSTGUIEditorInterface* editor;
+    float scale;
+    int pixelWidth;
+    int pixelHeight;
     CBitmap* background = nullptr;
     std::vector<CView*> views;
     CView* modalView = nullptr;

@@ -25,9 +25,13 @@ void COptionMenu::draw(CDrawContext* context)
     drawText(context, title ? title : "", open ? bgWhenClick : nullptr);
 }
 
-bool COptionMenu::addEntry(const char* title)
+bool COptionMenu::addEntry(const char* title, long flags)
 {
-    entries.push_back({title ? title : "", false});
+    platform::MenuItem entry{title ? title : ""};
+    entry.checked = (flags & kChecked) != 0;
+    entry.disabled = (flags & kDisabled) != 0;
+    entry.columnBreak = (flags & kColumnBreak) != 0;
+    entries.push_back(entry);
     return true;
 }
 
@@ -70,7 +74,7 @@ void COptionMenu::takeFocus()
     std::vector<platform::MenuItem> items = entries;
     int choice = frame->popupMenu(items, itemsPerColumn, {size.left, size.bottom});
     if (choice >= 0 && choice < static_cast<int>(items.size()) &&
-        !items[static_cast<size_t>(choice)].separator) {
+        !items[static_cast<size_t>(choice)].separator && !items[static_cast<size_t>(choice)].disabled) {
         setValue(static_cast<float>(choice));
         reportValue();
     }

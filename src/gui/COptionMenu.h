@@ -17,8 +17,16 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
 
+    // How an entry shows: the current one of a choice, a heading that cannot be chosen, the
+    // first of a new column.
+    enum EntryFlags : long {
+        kChecked = 1 << 0,
+        kDisabled = 1 << 1,
+        kColumnBreak = 1 << 2,
+    };
+
     // Appends an entry at the end.
-    bool addEntry(const char* title);
+    bool addEntry(const char* title, long flags = 0);
     bool addSeparator();
     bool removeAllEntry();
     int getNbEntries() const { return static_cast<int>(entries.size()); }

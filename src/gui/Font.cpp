@@ -31,10 +31,16 @@ int nextCodePoint(const unsigned char*& text)
 
 }  // namespace
 
-Font& Font::normal()
+Font& Font::normal(float scale)
 {
-    static Font font(tolvaren_normal_font, 12.0f);
-    return font;
+    // Windows come in a handful of sizes; each size's font lives as long as the library.
+    static std::mutex lock;
+    static std::map<float, std::unique_ptr<Font>> sizes;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<Font>& font = sizes[scale];
+    if (!font)
+        font.reset(new Font(tolvaren_normal_font, 12.0f * scale));
+    return *font;
 }
 
 Font::Font(const unsigned char* data, float pixelsPerEm) : info(new stbtt_fontinfo)

@@ -1,5 +1,6 @@
 // The normal font of every text in the window, rasterised with antialiasing from the TrueType
-// file built into the library. Glyphs are made once, on first use, at quarter-pixel offsets.
+// file built into the library, at each size the window is drawn at. Glyphs are made once, on
+// first use, at quarter-pixel offsets.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,9 @@ struct stbtt_fontinfo;
 
 class Font {
 public:
-    // The normal font at 12 pixels to the em.
-    static Font& normal();
+    // The normal font at 12 pixels to the em, times the window's scale: text at a larger window
+    // size is drawn from the outlines at that size, never by scaling pixels.
+    static Font& normal(float scale = 1.0f);
 
     struct Glyph {
         int width = 0;

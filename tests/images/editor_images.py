@@ -1,6 +1,6 @@
 """The editor's committed images: that the generator makes exactly them, and that they hold what
 the editor relies on (sizes, stated colours, captions on their knobs, free space under every
-control, knob frames in order, button and icon colours).
+control, knob frames in order, button and icon colours, the same drawing at twice the size).
 
 usage: editor_images.py GENERATOR IMAGES_FOLDER"""
 
@@ -25,6 +25,8 @@ SIZES = {
     "menuinactive.png": (16, 16),
     "menuactive.png": (16, 16),
 }
+LARGER = {name.replace(".png", "_2x.png"): (2 * w, 2 * h) for name, (w, h) in SIZES.items()}
+SIZES.update(LARGER)
 
 FIELD = (32, 32, 32)
 PANEL = (128, 175, 229)
@@ -85,6 +87,26 @@ class Files(unittest.TestCase):
                 head = f.read(29)
             self.assertEqual(head[:16], b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR")
             self.assertEqual(struct.unpack(">IIBB", head[16:26]), (width, height, 8, 6))
+
+
+class TwiceTheSize(unittest.TestCase):
+    def test_same_drawing_as_the_image_at_its_size(self):
+        """Halved, each larger image must look like its smaller one: a part drawn in pixels
+        rather than units would stand out at twice the distance."""
+        for name in LARGER:
+            small = Image(name.replace("_2x", ""))
+            halved = cairo.ImageSurface(cairo.FORMAT_ARGB32, small.width, small.height)
+            ctx = cairo.Context(halved)
+            ctx.scale(0.5, 0.5)
+            ctx.set_source_surface(Image(name).surface)
+            ctx.get_source().set_filter(cairo.FILTER_GOOD)
+            ctx.paint()
+            halved.flush()
+            differences = [abs(a - b) for a, b in zip(bytes(halved.get_data()), small.data)]
+            with self.subTest(name):
+                self.assertLess(sum(differences) / len(differences), 2.0)
+                # Edges are drawn anew at each size, never far from where the other size has them.
+                self.assertLess(sum(d > 64 for d in differences) / len(differences), 0.01)
 
 
 class Background(unittest.TestCase):

@@ -12,9 +12,13 @@ BAND_PEAK_ROW, BAND_PEAK = 8, 119
 STRIPE_TOP, STRIPE_PEAK = 320, (172, 11, 11)
 
 
-def new_image(width, height):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
-    return surface, cairo.Context(surface)
+def new_image(width, height, scale=1):
+    """An empty image of width x height window units at scale pixels per unit, with a context
+    that draws in units: the same drawing gives the image at every scale, sharp at each."""
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * scale, height * scale)
+    ctx = cairo.Context(surface)
+    ctx.scale(scale, scale)
+    return surface, ctx
 
 
 def _row(ctx, y, width, rgb):

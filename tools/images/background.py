@@ -84,7 +84,7 @@ def draw(ctx):
     _logo_line(ctx)
 
 
-def render():
-    surface, ctx = backdrop.new_image(layout.WIDTH, layout.HEIGHT)
+def render(scale=1):
+    surface, ctx = backdrop.new_image(layout.WIDTH, layout.HEIGHT, scale)
     draw(ctx)
     return surface

@@ -25,16 +25,16 @@ def _triangle(ctx, top, colour, pointing_right):
     ctx.stroke()
 
 
-def render_arrow(pointing_right):
-    surface, ctx = backdrop.new_image(ICON, 2 * ICON)
+def render_arrow(pointing_right, scale=1):
+    surface, ctx = backdrop.new_image(ICON, 2 * ICON, scale)
     _triangle(ctx, 0, RELEASED, pointing_right)
     _triangle(ctx, ICON, PRESSED, pointing_right)
     return surface
 
 
-def render_menu(colour):
+def render_menu(colour, scale=1):
     """A rounded square outline holding three bars, on whole pixels so that it stays crisp."""
-    surface, ctx = backdrop.new_image(ICON, ICON)
+    surface, ctx = backdrop.new_image(ICON, ICON, scale)
     shapes.rounded_rect(ctx, 1.5, 1.5, 14.5, 14.5, 2.5)
     ctx.set_line_width(1.0)
     shapes.rgb(ctx, colour)

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the editor's seven images into a folder.
+"""Draws the editor's seven images into a folder, each at its own size and at twice that size
+(NAME_2x.png) for the larger window sizes.
 
 usage: /usr/bin/python3 tools/images/generate_images.py FOLDER
 
@@ -16,16 +17,21 @@ import pngfile
 import splash
 
 
+SCALES = {"": 1, "_2x": 2}
+
+
 def images():
-    return {
-        "background.png": background.render,
-        "splashscreen.png": splash.render,
-        "knob.png": knob.render,
-        "next.png": lambda: buttons.render_arrow(pointing_right=True),
-        "prev.png": lambda: buttons.render_arrow(pointing_right=False),
-        "menuinactive.png": lambda: buttons.render_menu(buttons.RELEASED),
-        "menuactive.png": lambda: buttons.render_menu(buttons.PRESSED),
+    drawings = {
+        "background": background.render,
+        "splashscreen": splash.render,
+        "knob": knob.render,
+        "next": lambda scale: buttons.render_arrow(True, scale),
+        "prev": lambda scale: buttons.render_arrow(False, scale),
+        "menuinactive": lambda scale: buttons.render_menu(buttons.RELEASED, scale),
+        "menuactive": lambda scale: buttons.render_menu(buttons.PRESSED, scale),
     }
+    return {f"{name}{suffix}.png": (lambda draw=draw, scale=scale: draw(scale))
+            for name, draw in drawings.items() for suffix, scale in SCALES.items()}
 
 
 def main(argv):

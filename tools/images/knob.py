@@ -102,8 +102,8 @@ def _pointer(ctx, degrees):
         ctx.stroke()
 
 
-def render():
-    surface, ctx = backdrop.new_image(SIZE, SIZE * FRAMES)
+def render(scale=1):
+    surface, ctx = backdrop.new_image(SIZE, SIZE * FRAMES, scale)
     for frame in range(FRAMES):
         ctx.save()
         ctx.rectangle(0, frame * SIZE, SIZE, SIZE)

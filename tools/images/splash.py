@@ -75,7 +75,7 @@ def draw(ctx):
     caption(ctx, BOLD, "CLICK ANYWHERE TO CLOSE", layout.WIDTH / 2, 300, QUIET, 2.0)
 
 
-def render():
-    surface, ctx = backdrop.new_image(layout.WIDTH, layout.HEIGHT)
+def render(scale=1):
+    surface, ctx = backdrop.new_image(layout.WIDTH, layout.HEIGHT, scale)
     draw(ctx)
     return surface

@@ -5,12 +5,19 @@
 
 #define IMAGE_BYTES(symbol) extern "C" const unsigned char symbol[], symbol##_end[];
 IMAGE_BYTES(tolvaren_image_background)
+IMAGE_BYTES(tolvaren_image_background_2x)
 IMAGE_BYTES(tolvaren_image_splashscreen)
+IMAGE_BYTES(tolvaren_image_splashscreen_2x)
 IMAGE_BYTES(tolvaren_image_knob)
+IMAGE_BYTES(tolvaren_image_knob_2x)
 IMAGE_BYTES(tolvaren_image_next)
+IMAGE_BYTES(tolvaren_image_next_2x)
 IMAGE_BYTES(tolvaren_image_prev)
+IMAGE_BYTES(tolvaren_image_prev_2x)
 IMAGE_BYTES(tolvaren_image_menuinactive)
+IMAGE_BYTES(tolvaren_image_menuinactive_2x)
 IMAGE_BYTES(tolvaren_image_menuactive)
+IMAGE_BYTES(tolvaren_image_menuactive_2x)
 
 namespace {
 
@@ -23,12 +30,19 @@ struct Image {
 #define IMAGE(name, symbol) {name, symbol, symbol##_end}
 const Image kImages[] = {
     IMAGE("Background", tolvaren_image_background),
+    IMAGE("Background_2x", tolvaren_image_background_2x),
     IMAGE("Splashscreen", tolvaren_image_splashscreen),
+    IMAGE("Splashscreen_2x", tolvaren_image_splashscreen_2x),
     IMAGE("Knob", tolvaren_image_knob),
+    IMAGE("Knob_2x", tolvaren_image_knob_2x),
     IMAGE("Next", tolvaren_image_next),
+    IMAGE("Next_2x", tolvaren_image_next_2x),
     IMAGE("Prev", tolvaren_image_prev),
+    IMAGE("Prev_2x", tolvaren_image_prev_2x),
     IMAGE("MenuInactive", tolvaren_image_menuinactive),
+    IMAGE("MenuInactive_2x", tolvaren_image_menuinactive_2x),
     IMAGE("MenuActive", tolvaren_image_menuactive),
+    IMAGE("MenuActive_2x", tolvaren_image_menuactive_2x),
 };
 
 }  // namespace

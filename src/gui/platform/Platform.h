@@ -22,7 +22,8 @@ struct PixelBuffer {
     int height;
 };
 
-// What a back end reports. Positions are in frame pixels; buttons are the kLButton... flags with
+// What a back end reports. Positions are in the window's pixels (the frame turns them into its
+// units); buttons are the kLButton... flags with
 // the modifiers held at the time. Key codes use the VST 2.4 virtual keys and modifiers; a typed
 // character comes as its Unicode code point in character, with virt 0.
 class PlatformEvents {
@@ -45,11 +46,21 @@ public:
 struct MenuItem {
     std::string title;
     bool separator = false;
+    // Shown with a check mark: the current one of a choice.
+    bool checked = false;
+    // Shown greyed and never chosen: a section's heading.
+    bool disabled = false;
+    // Starts a new column, whatever the count of items per column says.
+    bool columnBreak = false;
 };
 
 class PlatformWindow {
 public:
     virtual ~PlatformWindow() = default;
+
+    // The window's pixels per unit of the frame, for what a back end draws of its own (the
+    // popup menu on X11).
+    void setScale(float pixelsPerUnit) { scale = pixelsPerUnit; }
 
     // Puts the area of the buffer on the screen (at once or at the next paint the platform asks
     // for; the buffer stays valid for the window's life). The back end never draws on its own.
@@ -65,9 +76,9 @@ public:
     // While set, typed keys come to this window (text editing in place).
     virtual void setKeyboardFocus(bool focus) = 0;
 
-    // Shows a popup menu with its top-left corner at where (frame pixels) and waits until the user
-    // chooses or dismisses it. A new column starts after every itemsPerColumn items (0: one column).
-    // Answers the chosen item's index, or -1.
+    // Shows a popup menu with its top-left corner at where (window pixels) and waits until the user
+    // chooses or dismisses it. A new column starts at an item that asks for one and after every
+    // itemsPerColumn items of a column (0: no limit). Answers the chosen item's index, or -1.
     virtual int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) = 0;
 
     // The platform window, as an owner for modal dialogs.
@@ -78,6 +89,9 @@ public:
     // when the clipboard holds no text.
     virtual void copyToClipboard(const std::string& text) = 0;
     virtual void requestPaste() = 0;
+
+protected:
+    float scale = 1.0f;
 };
 
 // Creates the frame's window as a child of the host's window (an HWND on Windows, an X11 window

@@ -29,10 +29,19 @@ std::wstring menuTitle(const std::string& title)
 
 bool fillMenu(HMENU menu, const std::vector<MenuItem>& items, int itemsPerColumn)
 {
+    int inColumn = 0;
     for (size_t index = 0; index < items.size(); ++index) {
-        UINT flags = items[index].separator ? MF_SEPARATOR : MF_STRING;
-        if (itemsPerColumn > 0 && index > 0 && index % itemsPerColumn == 0)
+        const MenuItem& item = items[index];
+        UINT flags = item.separator ? MF_SEPARATOR : MF_STRING;
+        if (item.checked)
+            flags |= MF_CHECKED;
+        if (item.disabled)
+            flags |= MF_GRAYED;
+        if (index > 0 && (item.columnBreak || (itemsPerColumn > 0 && inColumn == itemsPerColumn))) {
             flags |= MF_MENUBARBREAK;
+            inColumn = 0;
+        }
+        ++inColumn;
         const std::wstring title = menuTitle(items[index].title);
         if (!AppendMenuW(menu, flags, index + 1, items[index].separator ? nullptr : title.c_str()))
             return false;

@@ -9,27 +9,43 @@
 
 namespace platform {
 
-// Where each item of a menu lies, in menu pixels: columns side by side, each itemsPerColumn
-// items long (0: one column), a one-pixel border round them and a rule between columns.
+// Where each item of a menu lies: columns side by side, each up to itemsPerColumn items long
+// (0: no limit) or broken where an item asks, a border of one unit round them and a rule between
+// columns. Laid out in units of the window it opens from, and measured in menu pixels at that
+// window's scale.
 class MenuLayout {
 public:
     static constexpr int kItemHeight = 19;
     static constexpr int kSeparatorHeight = 7;
 
-    MenuLayout(const std::vector<MenuItem>& items, int itemsPerColumn);
+    MenuLayout(const std::vector<MenuItem>& items, int itemsPerColumn, float scale = 1.0f);
 
+    float scale() const { return pixelsPerUnit; }
+    // In pixels.
     int width() const { return totalWidth; }
     int height() const { return totalHeight; }
-    const CRect& itemRect(size_t index) const { return rects[index]; }
-    // The item under a point, or -1 (also for a point on a separator or between columns).
+    CRect itemRect(size_t index) const;
+    // The item under a point in pixels, or -1 (also for a point on a separator, a disabled item
+    // or between columns).
     int itemAt(CPoint where) const;
-    // The rules between columns, as x positions.
+
+    // In units, for drawing.
+    const CRect& itemUnits(size_t index) const { return rects[index]; }
+    int widthInUnits() const { return unitWidth; }
+    int heightInUnits() const { return unitHeight; }
+    // The rules between columns, as x positions in units.
     const std::vector<int>& columnRules() const { return rules; }
+    // The room left of the titles for check marks.
+    int textLeft() const { return textPadding; }
 
 private:
     const std::vector<MenuItem>& items;
+    float pixelsPerUnit;
     std::vector<CRect> rects;
     std::vector<int> rules;
+    int textPadding = 0;
+    int unitWidth = 0;
+    int unitHeight = 0;
     int totalWidth = 0;
     int totalHeight = 0;
 };

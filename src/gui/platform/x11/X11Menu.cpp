@@ -21,7 +21,8 @@ constexpr int kDragDistance = 4;
 
 bool selectable(const std::vector<MenuItem>& items, int index)
 {
-    return index >= 0 && static_cast<size_t>(index) < items.size() && !items[index].separator;
+    return index >= 0 && static_cast<size_t>(index) < items.size() && !items[index].separator &&
+           !items[index].disabled;
 }
 
 int stepHighlight(const std::vector<MenuItem>& items, int from, int step)
@@ -52,13 +53,13 @@ bool grabSoon(Grab grab)
 }  // namespace
 
 int runPopupMenu(X11Connection& connection, const MenuVisual& look,
-                 const std::vector<MenuItem>& items, int itemsPerColumn, CPoint position,
-                 const std::function<bool(XEvent&)>& ownerEvent)
+                 const std::vector<MenuItem>& items, int itemsPerColumn, float scale,
+                 CPoint position, const std::function<bool(XEvent&)>& ownerEvent)
 {
     if (items.empty())
         return -1;
     Display* display = connection.display();
-    MenuLayout layout(items, itemsPerColumn);
+    MenuLayout layout(items, itemsPerColumn, scale);
     MenuCanvas canvas(layout, items);
 
     Screen* screen = look.screen;

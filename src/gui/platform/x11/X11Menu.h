@@ -20,12 +20,12 @@ struct MenuVisual {
     Colormap colormap;
 };
 
-// Shows the menu with its top-left corner at position (root coordinates, shifted to keep the
-// menu on the screen) and waits. Every event not of the menu's own window goes to ownerEvent
+// Shows the menu, drawn at the scale of the window it opens from, with its top-left corner at
+// position (root coordinates, shifted to keep the menu on the screen) and waits. Every event not of the menu's own window goes to ownerEvent
 // meanwhile; when it answers false, or the connection is lost, the menu closes as dismissed.
 // Answers the chosen index or -1.
 int runPopupMenu(X11Connection& connection, const MenuVisual& look,
-                 const std::vector<MenuItem>& items, int itemsPerColumn, CPoint position,
-                 const std::function<bool(XEvent&)>& ownerEvent);
+                 const std::vector<MenuItem>& items, int itemsPerColumn, float scale,
+                 CPoint position, const std::function<bool(XEvent&)>& ownerEvent);
 
 }  // namespace platform

@@ -448,7 +448,8 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn,
         }
         return true;
     };
-    int choice = runPopupMenu(*connection, look, items, itemsPerColumn, {rootX, rootY}, ownerEvent);
+    int choice = runPopupMenu(*connection, look, items, itemsPerColumn, scale, {rootX, rootY},
+                              ownerEvent);
     // The menu's grab ended any capture of ours.
     mouseCaptured = false;
     return choice;
