@@ -1,17 +1,23 @@
 #include "editor/Editor.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "editor/EditorLayout.h"
 #include "editor/OptionMenu.h"
+#include "editor/Settings.h"
 #include "editor/TextEdit.h"
 #include "editor/TextLabel.h"
 #include "editor/TooltipDisplay.h"
 #include "editor/TooltipKnob.h"
+#include "editor/WindowSize.h"
 #include "gui/CBitmap.h"
 #include "gui/CKickButton.h"
 #include "gui/CSplashScreen.h"
+#include "gui/platform/Platform.h"
+#include "host/AudioEffectX.h"
 #include "presets/FileCommands.h"
 
 namespace tolvaren {
@@ -21,13 +27,26 @@ namespace {
 constexpr const char* kImageNames[] = {"Background", "Splashscreen", "Knob", "Next",
                                        "Prev", "MenuInactive", "MenuActive"};
 
+constexpr char kWindowSizeKey[] = "window-size";
+
+// The size the user chose last, or 0.
+int rememberedSize()
+{
+    std::optional<std::string> value = Settings(Settings::userFile()).get(kWindowSizeKey);
+    if (!value)
+        return 0;
+    char* end = nullptr;
+    const long percent = std::strtol(value->c_str(), &end, 10);
+    return end != value->c_str() && *end == 0 && isWindowSize(static_cast<int>(percent))
+               ? static_cast<int>(percent)
+               : 0;
+}
+
 }  // namespace
 
 Editor::Editor(AudioEffect* effect, std::unique_ptr<EditorController> controller)
     : TooltipEditor(effect), controller(std::move(controller))
 {
-    // Hosts size their window before they open ours.
-    rect = {0, 0, static_cast<int16_t>(kEditorHeight), static_cast<int16_t>(kEditorWidth)};
     setKnobMode(kLinearMode);
     for (auto& value : pushedValues)
         value.store(0.0f, std::memory_order_relaxed);
@@ -47,13 +66,41 @@ Editor::KnobPair& Editor::pairOf(int parameter)
     return knobs[0];
 }
 
+int Editor::preferredSize(void* parentWindow)
+{
+    if (int remembered = rememberedSize())
+        return remembered;
+    if (hostScale > 0)
+        return nearestWindowSize(hostScale);
+    return nearestWindowSize(platform::systemScale(parentWindow));
+}
+
+int Editor::getWindowSize() { return openSize ? openSize : preferredSize(nullptr); }
+
+void Editor::setRectFor(int percent)
+{
+    rect = {0, 0, static_cast<int16_t>(kEditorHeight * percent / 100),
+            static_cast<int16_t>(kEditorWidth * percent / 100)};
+}
+
+bool Editor::getRect(ERect** where)
+{
+    // Hosts size their window before they open ours.
+    if (!openSize)
+        setRectFor(preferredSize(nullptr));
+    return AEffGUIEditor::getRect(where);
+}
+
 bool Editor::open(void* parentWindow)
 {
     // A host that opens twice gets one window: the new one.
     close();
+    const ERect promised = rect;
+    const int size = preferredSize(parentWindow);
+    const float scale = size / 100.0f;
     CBitmap* images[7];
     for (int i = 0; i < 7; ++i)
-        images[i] = new CBitmap(kImageNames[i]);
+        images[i] = new CBitmap(kImageNames[i], scale);
     CBitmap* background = images[0];
     CBitmap* splashImage = images[1];
     CBitmap* knobImage = images[2];
@@ -64,11 +111,11 @@ bool Editor::open(void* parentWindow)
 
     int width = background->isLoaded() ? background->getWidth() : kEditorWidth;
     int height = background->isLoaded() ? background->getHeight() : kEditorHeight;
-    rect = {0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+    rect = {0, 0, static_cast<int16_t>(height * size / 100), static_cast<int16_t>(width * size / 100)};
     AEffGUIEditor::open(parentWindow);
 
     CRect frameSize(0, 0, width / 8 * 8, height / 8 * 8);
-    frame = new CFrame(frameSize, parentWindow, this);
+    frame = new CFrame(frameSize, parentWindow, this, scale);
     // A parent that is no window, or no display to show one on, must not be reported as an
     // opened window: the host would wait for a window that never appears.
     if (!frame->hasWindow()) {
@@ -105,6 +152,7 @@ bool Editor::open(void* parentWindow)
     frame->addView(nameField);
     menu = new OptionMenu(kMenuRect, this, menuInactive, menuActive);
     menu->controller = controller.get();
+    menu->windowSize = size;
     menu->setNbItemsPerColumn(kMenuItemsPerColumn);
     frame->addView(menu);
     previousButton = new CKickButton(kPreviousRect, this, kParamPreviousProgram,
@@ -119,6 +167,11 @@ bool Editor::open(void* parentWindow)
     for (CBitmap* image : images)
         image->forget();
     editorDialogs.attach(frame);
+    openSize = size;
+    // The parent's screen may ask for another size than the host was told before it made room.
+    if (promised.right && (promised.right != rect.right || promised.bottom != rect.bottom))
+        if (auto* extended = dynamic_cast<AudioEffectX*>(effect))
+            extended->sizeWindow(rect.right, rect.bottom);
     return true;
 }
 
@@ -129,6 +182,7 @@ void Editor::close()
     // The window counts as closed from here on, for whatever the host does while it goes.
     CFrame* closing = frame;
     frame = nullptr;
+    openSize = 0;
     editorDialogs.attach(nullptr);
     // A name being typed is kept; it is handed over last, when nothing of the window is left to
     // touch, since the host may answer it by deleting the instance.
@@ -155,6 +209,45 @@ void Editor::close()
     voiceLabel = nullptr;
     if (commitName)
         controller->setProgramName(renamedProgram, pendingName.c_str());
+}
+
+bool Editor::setScaleFactor(float factor)
+{
+    if (!(factor > 0.0f))
+        return false;
+    hostScale = factor;
+    if (openSize && !rememberedSize())
+        resize(nearestWindowSize(factor));
+    return true;
+}
+
+void Editor::chooseWindowSize(int percent)
+{
+    if (!isWindowSize(percent))
+        return;
+    Settings(Settings::userFile()).set(kWindowSizeKey, std::to_string(percent));
+    if (menu)
+        menu->windowSize = percent;
+    if (openSize)
+        resize(percent);
+}
+
+void Editor::resize(int percent)
+{
+    if (percent == openSize)
+        return;
+    // The host may close the window, or delete the instance, from inside its answer.
+    std::shared_ptr<bool> living = alive;
+    auto* extended = dynamic_cast<AudioEffectX*>(effect);
+    const bool roomMade = !extended || extended->sizeWindow(kEditorWidth * percent / 100,
+                                                            kEditorHeight * percent / 100);
+    if (!*living || !openSize || !roomMade)
+        return;
+    // A new window in the host's: the old one goes when the call that chose the size ends.
+    void* parentWindow = systemWindow;
+    close();
+    setRectFor(percent);
+    open(parentWindow);
 }
 
 void Editor::idle()
@@ -257,6 +350,8 @@ void Editor::runMenuEntry(int entry)
     default:
         if (entry >= kFirstProgramEntry && entry < kFirstProgramEntry + kNumPrograms)
             controller->setProgram(entry - kFirstProgramEntry);
+        else if (entry >= kFirstSizeEntry && entry < kFirstSizeEntry + kNumWindowSizes)
+            chooseWindowSize(kWindowSizes[entry - kFirstSizeEntry]);
         break;
     }
 }

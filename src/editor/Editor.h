@@ -29,8 +29,10 @@ public:
     Editor(AudioEffect* effect, std::unique_ptr<EditorController> controller);
     ~Editor() override;
 
+    bool getRect(ERect** rect) override;
     bool open(void* parentWindow) override;
     void close() override;
+    bool setScaleFactor(float factor) override;
     void idle() override;
     void setParameter(VstInt32 index, float value) override;
     void showTooltipForTag(VstInt32 tag, bool show) override;
@@ -41,6 +43,12 @@ public:
     // Where the file commands ask for files and report errors; tests script their own.
     void setDialogs(CommandDialogs& dialogs) { commandDialogs = &dialogs; }
 
+    // The window's size in percent: the size it is open at, or else the one it would open at.
+    int getWindowSize();
+    // The user's choice of size, remembered for the next windows; the open window takes it at
+    // once where the host makes room for it.
+    void chooseWindowSize(int percent);
+
 private:
     struct KnobPair {
         TooltipKnob* knob = nullptr;
@@ -50,8 +58,14 @@ private:
     // Brings the values the plug-in pushed into the knobs and displays (user-interface thread).
     void showPushedValues();
     KnobPair& pairOf(int parameter);
-    // The entries of the program menu: the four file commands, then program 1 from entry 5.
+    // The entries of the program menu: the four file commands, the window sizes, the programs.
     void runMenuEntry(int entry);
+    // The size a window opens at: the user's choice, else the host's request, else what the
+    // system asks for.
+    int preferredSize(void* parentWindow);
+    void setRectFor(int percent);
+    // Redraws the open window at another size, once the host has made room for it.
+    void resize(int percent);
     void savePreset();
     void loadPreset();
     void saveBank();
@@ -68,6 +82,10 @@ private:
     TextLabel* voiceLabel = nullptr;
     // The program a name being typed belongs to, whatever program the host selects meanwhile.
     int renamedProgram = 0;
+    // The size of the open window, 0 while it is closed.
+    int openSize = 0;
+    // The scale a host asked for, 0 for none.
+    float hostScale = 0;
 
     // What setParameter stores, from any thread, for the next look of the user-interface thread.
     std::atomic<float> pushedValues[kNumParams];

@@ -1,7 +1,10 @@
 #include "editor/OptionMenu.h"
 
+#include <string>
+
 #include "editor/EditorLayout.h"
 #include "editor/EditorController.h"
+#include "editor/WindowSize.h"
 #include "gui/CFrame.h"
 
 namespace tolvaren {
@@ -29,10 +32,13 @@ CMouseEventResult OptionMenu::onMouseDown(CPoint&, const long& buttons)
         for (const char* command : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
             addEntry(command);
         addSeparator();
+        addEntry("Window size", kDisabled);
+        for (int size : kWindowSizes)
+            addEntry((std::to_string(size) + " %").c_str(), size == windowSize ? long{kChecked} : 0L);
         char name[kProgramNameLength + 1];
         for (int i = 0; i < kNumPrograms; ++i) {
             controller->getProgramName(i, name);
-            addEntry(name);
+            addEntry(name, i == 0 ? long{kColumnBreak} : 0L);
         }
     }
     if (getBitmapWhenClick())

@@ -1,5 +1,6 @@
-// The program menu: an icon that opens the four file commands, a separator and the names of all
-// 99 programs, read afresh from the bank at every click.
+// The program menu: an icon that opens the four file commands and the window sizes in a column of
+// their own, and the names of all 99 programs in four more, read afresh from the bank at every
+// click.
 #pragma once
 
 #include "gui/COptionMenu.h"
@@ -8,8 +9,10 @@ namespace tolvaren {
 
 class EditorController;
 
-// The menu's entries: the file commands, a separator, then the programs.
-inline constexpr int kFirstProgramEntry = 5;
+// The menu's entries: the file commands, a separator, the heading of the window sizes, the sizes,
+// then the programs.
+inline constexpr int kFirstSizeEntry = 6;
+inline constexpr int kFirstProgramEntry = 11;
 
 class OptionMenu : public COptionMenu {
 public:
@@ -19,6 +22,8 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
 
     EditorController* controller = nullptr;
+    // The window's size in percent, marked in the menu.
+    int windowSize = 100;
 };
 
 }  // namespace tolvaren

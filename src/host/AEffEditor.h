@@ -28,6 +28,8 @@ public:
     virtual bool onKeyUp(VstKeyCode&) { return false; }
     virtual bool onWheel(float) { return false; }
     virtual bool setKnobMode(VstInt32) { return false; }
+    // The host asks for the window to be drawn at a scale (1.5 for 150 %).
+    virtual bool setScaleFactor(float) { return false; }
 
 protected:
     AudioEffect* effect;

@@ -6,6 +6,10 @@
 
 namespace {
 
+// Windows hosts that scale plug-in windows send their scale as this vendor-specific call ('PreS'),
+// the factor in opt.
+constexpr VstInt32 kScaleRequest = 0x50726553;
+
 // The host passes the key's modifier in a float; anything that is no small number means none.
 unsigned char modifierFrom(float opt)
 {
@@ -83,6 +87,10 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
             return editor->onKeyUp(key);
         }
         return 0;
+    case effVendorSpecific:
+        if (index == kScaleRequest && editor)
+            return editor->setScaleFactor(opt) ? 1 : 0;
+        return 0;
     case effSetEditKnobMode:
         return editor ? editor->setKnobMode(static_cast<VstInt32>(value)) : 0;
     case effGetCurrentMidiProgram:
@@ -117,6 +125,11 @@ bool AudioEffectX::getHostProductString(char* text)
 }
 
 bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
+
+bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height)
+{
+    return callHost(audioMasterSizeWindow, width, height) != 0;
+}
 
 VstInt32 AudioEffectX::getPlugCategory()
 {

@@ -19,6 +19,8 @@ public:
     virtual VstInt32 processEvents(VstEvents*) { return 0; }
     virtual bool getHostProductString(char* text);
     virtual bool updateDisplay();
+    // Asks the host to make the window this size in pixels; false when it will not.
+    virtual bool sizeWindow(VstInt32 width, VstInt32 height);
     virtual bool getEffectName(char*) { return false; }
     virtual bool getProductString(char*) { return false; }
     virtual bool getVendorString(char*) { return false; }

@@ -9,6 +9,7 @@
 
 #include "editor/Editor.h"
 #include "editor/EditorLayout.h"
+#include "editor/OptionMenu.h"
 #include "engine/Plugin.h"
 #include "gui/CControl.h"
 #include "gui/CFrame.h"

@@ -165,7 +165,8 @@ TEST_F(EditorTest, TheHostMayCloseOrDeleteFromInsideAnyCallback)
         {"knob let go", audioMasterEndEdit,
          {press(decay.h, decay.v), move(decay.h, decay.v - 20), release(decay.h, decay.v - 20)}},
         {"program stepped", audioMasterUpdateDisplay, {press(380, 120), release(380, 120)}},
-        {"program chosen in the menu", audioMasterUpdateDisplay, {press(340, 120)}, {9}},
+        {"program chosen in the menu", audioMasterUpdateDisplay, {press(340, 120)}, {kFirstProgramEntry + 4}},
+        {"window size chosen in the menu", audioMasterSizeWindow, {press(340, 120)}, {kFirstSizeEntry + 2}},
         {"name committed with Enter", audioMasterUpdateDisplay,
          {press(500, 98), release(500, 98), type("x"), hostKey(VKEY_RETURN), idleStep}},
         {"name committed by a click elsewhere", audioMasterUpdateDisplay,
@@ -174,6 +175,7 @@ TEST_F(EditorTest, TheHostMayCloseOrDeleteFromInsideAnyCallback)
     for (const Case& c : cases)
         for (bool deleteInstance : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (deleteInstance ? ", instance deleted" : ", window closed"));
+            FakeHost::forgetWindowSettings();
             AudioEffect* instance = createEffectInstance(FakeHost::callback());
             AEffect* own = instance->getAeffect();
             platform::HeadlessParent ownParent;

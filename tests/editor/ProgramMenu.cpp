@@ -29,23 +29,38 @@ TEST_F(EditorTest, TheMenuListsCommandsAndEveryNameAsItIsNow)
 
     window().click(kMenu.h, kMenu.v);
     const auto& menu = parent.lastMenu;
-    ASSERT_EQ(menu.size(), 104u);
-    EXPECT_EQ(parent.lastMenuItemsPerColumn, 26);
+    ASSERT_EQ(menu.size(), 110u);
+    EXPECT_EQ(parent.lastMenuItemsPerColumn, 25);
     const char* commands[] = {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(menu[static_cast<size_t>(i)].title, commands[i]);
     EXPECT_TRUE(menu[4].separator);
-    EXPECT_EQ(menu[8].title, "Felt Upright");
-    EXPECT_EQ(menu[10].title, "-");
-    EXPECT_FALSE(menu[10].separator) << "a program named \"-\" is an entry like any other";
-    EXPECT_EQ(menu[11].title, "");
-    EXPECT_FALSE(menu[11].separator);
+    EXPECT_EQ(menu[5].title, "Window size");
+    EXPECT_TRUE(menu[5].disabled);
+    const char* sizes[] = {"100 %", "125 %", "150 %", "175 %", "200 %"};
+    for (int i = 0; i < 5; ++i) {
+        const auto& entry = menu[static_cast<size_t>(kFirstSizeEntry + i)];
+        EXPECT_EQ(entry.title, sizes[i]);
+        EXPECT_EQ(entry.checked, i == 0) << "the window's size is marked";
+    }
+    // The programs start a column of their own and fill four of them.
+    int breaks = 0;
+    for (const auto& entry : menu)
+        breaks += entry.columnBreak;
+    EXPECT_EQ(breaks, 1);
+    EXPECT_TRUE(menu[kFirstProgramEntry].columnBreak);
+    EXPECT_EQ(menu[kFirstProgramEntry + 3].title, "Felt Upright");
+    EXPECT_EQ(menu[kFirstProgramEntry + 5].title, "-");
+    EXPECT_FALSE(menu[kFirstProgramEntry + 5].separator) << "a program named \"-\" is an entry like any other";
+    EXPECT_EQ(menu[kFirstProgramEntry + 6].title, "");
+    EXPECT_FALSE(menu[kFirstProgramEntry + 6].separator);
 
     struct Case {
         int entry;
         int program;  // -1: unchanged
     };
-    const Case cases[] = {{5, 0}, {10, 5}, {4, -1}, {11, 6}, {103, 98}, {12, 7}};
+    const Case cases[] = {{kFirstProgramEntry, 0},      {kFirstProgramEntry + 5, 5}, {4, -1}, {5, -1},
+                          {kFirstProgramEntry + 6, 6}, {109, 98},                   {kFirstProgramEntry + 7, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         int before = plugin->getProgram();
@@ -67,7 +82,7 @@ TEST_F(EditorTest, TheMenuButtonShowsOnlyItsIcon)
         return pixels;
     };
     auto closed = iconPixels();
-    parent.menuChoices.push_back(9);
+    parent.menuChoices.push_back(kFirstProgramEntry + 4);
     window().click(kMenu.h, kMenu.v);
     idle();
     EXPECT_EQ(iconPixels(), closed);

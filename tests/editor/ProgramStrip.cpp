@@ -122,7 +122,7 @@ TEST_F(EditorTest, OnlyTheKnobsReachTheHostAsParameters)
     window().click(kNext.h, kNext.v);
     CPoint decay = knobCentre(kDecay);
     window().drag(decay.h, decay.v, decay.h, decay.v - 20);
-    parent.menuChoices.push_back(7);
+    parent.menuChoices.push_back(kFirstProgramEntry + 2);
     window().click(340, 120);
     window().click(428, 68);
     window().click(428, 68);

@@ -1,5 +1,6 @@
 // The host's side of the plug-in interface, for tests: answers what a host answers and
-// records every request the plug-in makes.
+// records every request the plug-in makes. Every host starts its instances without remembered
+// window settings, in a folder of the test program's own.
 #pragma once
 
 #include <functional>
@@ -28,12 +29,16 @@ public:
     bool answersVersion = true;
     // Null means a host that does not answer the product-string query.
     const char* productString = "FakeHost";
+    // Whether a request for another window size is granted.
+    bool makesRoom = false;
     std::vector<HostRequest> requests;
     // Runs after each request is recorded, as a host that acts on it at once (even by closing
     // the window or deleting the instance).
     std::function<void(const HostRequest&)> onRequest;
 
     int countOf(VstInt32 opcode) const;
+    // Removes what the windows remembered, such as the user's choice of size.
+    static void forgetWindowSettings();
 
 private:
     static VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,

@@ -99,6 +99,11 @@ protected:
 std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, int width, int height,
                                                      PlatformEvents& events);
 
+// The scale the system asks windows to be drawn at, 1.5 for 150 %: on Windows the DPI of the
+// parent window over 96 (the system's without one), on X11 the server's Xft.dpi resource over
+// 96 (what desktops set for scaling). 1 where nothing says otherwise.
+float systemScale(void* parent);
+
 // Services an editor needs on its thread for its whole life (OLE on Windows).
 void initializeEditorThread();
 void releaseEditorThread();

@@ -97,6 +97,11 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, int width, in
                                             events);
 }
 
+float systemScale(void* parent)
+{
+    return parent ? static_cast<HeadlessParent*>(parent)->systemScale : 1.0f;
+}
+
 void initializeEditorThread() {}
 void releaseEditorThread() {}
 

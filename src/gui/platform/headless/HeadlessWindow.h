@@ -24,6 +24,8 @@ struct HeadlessParent {
     std::string clipboard;
     int lastMenuItemsPerColumn = 0;
     int menusShown = 0;
+    // What systemScale answers for this parent.
+    float systemScale = 1.0f;
 };
 
 class HeadlessWindow : public PlatformWindow {

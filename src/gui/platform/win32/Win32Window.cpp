@@ -408,6 +408,32 @@ OleInitializations oleInitializations;
 
 }  // namespace
 
+float systemScale(void* parent)
+{
+    // Windows 10 answers per window, as the host's own awareness of DPI sees it: an unaware
+    // host's window is stretched by the system and gets 96.
+    using DpiOfWindow = UINT(WINAPI*)(HWND);
+    using DpiOfSystem = UINT(WINAPI*)();
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    UINT dpi = 0;
+    if (parent && IsWindow(static_cast<HWND>(parent))) {
+        if (auto ofWindow = reinterpret_cast<DpiOfWindow>(
+                reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow"))))
+            dpi = ofWindow(static_cast<HWND>(parent));
+    }
+    if (!dpi) {
+        if (auto ofSystem = reinterpret_cast<DpiOfSystem>(
+                reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForSystem"))))
+            dpi = ofSystem();
+    }
+    if (!dpi) {
+        HDC screen = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi ? dpi / 96.0f : 1.0f;
+}
+
 void initializeEditorThread()
 {
     // Without a slot to count in, what succeeded could not be undone.

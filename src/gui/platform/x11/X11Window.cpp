@@ -4,8 +4,12 @@
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <X11/Xatom.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 #include "gui/platform/x11/X11ErrorTrap.h"
 
@@ -467,6 +471,41 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, int width, in
 {
     return X11Window::create(static_cast<Window>(reinterpret_cast<uintptr_t>(parent)), width,
                              height, events);
+}
+
+float systemScale(void*)
+{
+    std::shared_ptr<X11Connection> connection = X11Connection::ofThisThread();
+    if (!connection || connection->lost())
+        return 1.0f;
+    Display* display = connection->display();
+    // Read afresh: the copy Xlib took when the connection opened may be older than the desktop's
+    // setting.
+    std::string resources;
+    {
+        X11ErrorTrap trap(display);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 16,
+                               False, XA_STRING, &type, &format, &count, &remaining, &data) == Success &&
+            data) {
+            if (type == XA_STRING && format == 8)
+                resources.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+    }
+    std::istringstream lines(resources);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || line.compare(0, colon, "Xft.dpi") != 0)
+            continue;
+        const double dpi = std::strtod(line.c_str() + colon + 1, nullptr);
+        return dpi > 0 && dpi < 10000 ? static_cast<float>(dpi / 96.0) : 1.0f;
+    }
+    return 1.0f;
 }
 
 void initializeEditorThread() {}
