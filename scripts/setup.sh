@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix
-  wine wine64 xvfb xauth
+  wine wine64 xvfb xauth x11-xserver-utils
   libx11-dev libxkbcommon-dev libxtst-dev libstb-dev
   libsndfile1-dev
   python3-cairo python3-fonttools fonts-liberation2

@@ -6,7 +6,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -209,6 +212,108 @@ TEST_F(X11PluginWindow, TheHostMayCloseOrDeleteFromInsideADrag)
                 XFree(children);
             EXPECT_EQ(count, 0u) << "the window is gone";
         }
+}
+
+// The size of the window in the host's, or 0 × 0 when there is none or more than one.
+std::pair<unsigned, unsigned> childSize(Display* display, Window parent)
+{
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &up, &children, &count);
+    std::pair<unsigned, unsigned> size{0, 0};
+    XWindowAttributes attributes;
+    if (count == 1 && XGetWindowAttributes(display, children[0], &attributes))
+        size = {static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height)};
+    if (children)
+        XFree(children);
+    return size;
+}
+
+// A user picking an entry of the popup menu with the keyboard, from a connection and a thread of
+// their own while the editor waits in the menu: Down as often as given, then Return.
+std::thread pickInMenu(int downs)
+{
+    return std::thread([downs] {
+        Display* user = XOpenDisplay(nullptr);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        // The menu holds the keyboard once it is ready for keys.
+        while (std::chrono::steady_clock::now() < until) {
+            const int grab = XGrabKeyboard(user, DefaultRootWindow(user), False, GrabModeAsync,
+                                           GrabModeAsync, CurrentTime);
+            if (grab == GrabSuccess)
+                XUngrabKeyboard(user, CurrentTime);
+            XSync(user, False);
+            if (grab == AlreadyGrabbed)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        auto tap = [user](KeySym key) {
+            const KeyCode code = XKeysymToKeycode(user, key);
+            XTestFakeKeyEvent(user, code, True, CurrentTime);
+            XTestFakeKeyEvent(user, code, False, CurrentTime);
+            XSync(user, False);
+        };
+        for (int i = 0; i < downs; ++i)
+            tap(XK_Down);
+        tap(XK_Return);
+        XCloseDisplay(user);
+    });
+}
+
+// Choosing 150 % in the program menu: the host is asked for 1284 × 492 and makes room, the
+// window in it takes that size, and the mouse reaches the knobs where they now are.
+TEST_F(X11PluginWindow, ASizeChosenInTheMenuResizesTheWindow)
+{
+    host.makesRoom = true;
+    host.onRequest = [&](const HostRequest& request) {
+        if (request.opcode == audioMasterSizeWindow)
+            XResizeWindow(display, parent, static_cast<unsigned>(request.index),
+                          static_cast<unsigned>(request.value));
+    };
+    auto windowId = static_cast<uintptr_t>(parent);
+    ASSERT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(windowId)), 1);
+    idleFor(std::chrono::milliseconds(100));
+    // Save Preset, Load Preset, Save Bank, Load Bank, 100 %, 125 %, 150 %: the separator and the
+    // heading are passed over.
+    std::thread user = pickInMenu(7);
+    moveTo(340, 120);
+    button(true);
+    button(false);
+    user.join();
+    idleFor(std::chrono::milliseconds(200));
+    ASSERT_EQ(host.countOf(audioMasterSizeWindow), 1);
+    EXPECT_EQ(childSize(display, parent), std::make_pair(1284u, 492u));
+
+    const float before = effect->getParameter(effect, 2);
+    const int x = plugin_window::kDecayX * 3 / 2;
+    const int y = plugin_window::kDecayY * 3 / 2;
+    moveTo(x, y);
+    button(true);
+    moveTo(x, y - 30);
+    moveTo(x, y - 60);
+    button(false);
+    plugin_window::expectDecayDragReported(effect, host, before);
+    dispatch(effect, effEditClose);
+    host.onRequest = nullptr;
+}
+
+// Desktops set Xft.dpi for their scaling; at 192 dots per inch the window opens at 200 %.
+TEST_F(X11PluginWindow, TheServersXftDpiGivesTheSize)
+{
+    FILE* xrdb = popen("xrdb -nocpp -merge", "w");
+    ASSERT_NE(xrdb, nullptr);
+    std::fputs("Xft.dpi: 192\n", xrdb);
+    ASSERT_EQ(pclose(xrdb), 0);
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 1712);
+    EXPECT_EQ(rect->bottom, 656);
+    auto windowId = static_cast<uintptr_t>(parent);
+    ASSERT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(windowId)), 1);
+    idleFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(childSize(display, parent), std::make_pair(1712u, 656u));
+    dispatch(effect, effEditClose);
 }
 
 }  // namespace
