@@ -1,9 +1,12 @@
-// Cost of the window: opening it (the seven images decoded anew, every view built and the
-// whole window drawn), closing it, and an idle with nothing to do.
+// Cost of the window at 100 % and 200 %: opening it (the seven images decoded anew, every view
+// built and the whole window drawn), closing it, drawing it whole, and an idle with nothing to do.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
+#include "gui/AEffGUIEditor.h"
 #include "gui/platform/headless/HeadlessWindow.h"
 #include "host/AudioEffect.h"
 #include "host/PluginFactory.h"
@@ -15,7 +18,17 @@ VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
+// The size comes from the benchmark, never from what the user chose in a window.
+[[maybe_unused]] const bool noRememberedSize = [] {
+    const auto none = std::filesystem::temp_directory_path() / "tolvaren-bench-no-settings";
+    return setenv("XDG_CONFIG_HOME", none.c_str(), 1) == 0;
+}();
+
 struct Instance {
+    explicit Instance(benchmark::State& state)
+    {
+        parent.systemScale = static_cast<float>(state.range(0)) / 100.0f;
+    }
     AudioEffect* effect = createEffectInstance(quietHost);
     AEffect* record = effect->getAeffect();
     platform::HeadlessParent parent;
@@ -25,6 +38,7 @@ struct Instance {
     {
         return record->dispatcher(record, opcode, 0, 0, ptr, 0);
     }
+    CFrame* frame() { return static_cast<AEffGUIEditor*>(effect->getEditor())->getFrame(); }
 };
 
 // Times one step of each open-close cycle by hand, so that the other step costs no
@@ -33,7 +47,7 @@ template <bool TimeTheOpening>
 void openAndClose(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    Instance instance;
+    Instance instance(state);
     for (auto _ : state) {
         auto start = Clock::now();
         instance.call(effEditOpen, &instance.parent);
@@ -50,9 +64,21 @@ void openWindow(benchmark::State& state) { openAndClose<true>(state); }
 
 void closeWindow(benchmark::State& state) { openAndClose<false>(state); }
 
+void drawWholeWindow(benchmark::State& state)
+{
+    Instance instance(state);
+    instance.call(effEditOpen, &instance.parent);
+    instance.call(effEditIdle);
+    CFrame* frame = instance.frame();
+    for (auto _ : state)
+        frame->invalidRect(frame->getViewSize());
+    state.counters["pixels"] = static_cast<double>(frame->getPixels().size());
+    instance.call(effEditClose);
+}
+
 void idleWithNothingChanged(benchmark::State& state)
 {
-    Instance instance;
+    Instance instance(state);
     instance.call(effEditOpen, &instance.parent);
     instance.call(effEditIdle);
     long long before = instance.parent.window->presentedPixels;
@@ -65,7 +91,8 @@ void idleWithNothingChanged(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(openWindow)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(closeWindow)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(idleWithNothingChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(openWindow)->Arg(100)->Arg(200)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(closeWindow)->Arg(100)->Arg(200)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawWholeWindow)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(idleWithNothingChanged)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

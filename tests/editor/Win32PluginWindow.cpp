@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,130 @@ TEST_F(Win32PluginWindow, TheHostMayCloseOrDeleteFromInsideADrag)
             EXPECT_TRUE(acted);
             EXPECT_FALSE(IsWindow(window));
         }
+}
+
+// Choosing 150 % in the program menu: the host is asked for 1284 × 492 and makes room, the
+// window in it takes that size, and the mouse reaches the knobs where they now are.
+TEST_F(Win32PluginWindow, ASizeChosenInTheMenuResizesTheWindow)
+{
+    host.makesRoom = true;
+    host.onRequest = [&](const HostRequest& request) {
+        if (request.opcode != audioMasterSizeWindow)
+            return;
+        const int width = static_cast<int>(request.index);
+        const int height = static_cast<int>(request.value);
+        SetWindowPos(GetParent(parent), nullptr, 0, 0, width + 40, height + 80, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(parent, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    };
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    MenuVisit visit;
+    {
+        // Down reaches every item but the separator: the commands, the heading, 100 %, 125 %,
+        // 150 %.
+        MenuRobot robot(visit, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN,
+                                VK_DOWN, VK_RETURN});
+        mouseTo(window, 340, 120);
+        mouseButton(MOUSEEVENTF_LEFTDOWN);
+        idle(3);
+        mouseButton(MOUSEEVENTF_LEFTUP);
+        idle(3);
+    }
+    ASSERT_TRUE(visit.shown);
+    ASSERT_GE(visit.titles.size(), 12u);
+    EXPECT_EQ(visit.titles[5], L"Window size");
+    EXPECT_TRUE(visit.states[5] & MFS_GRAYED);
+    EXPECT_EQ(visit.titles[6], L"100 %");
+    EXPECT_TRUE(visit.states[6] & MFS_CHECKED);
+    EXPECT_TRUE(visit.types[11] & MFT_MENUBARBREAK) << "the programs start a column";
+    idle(10);
+    ASSERT_EQ(host.countOf(audioMasterSizeWindow), 1);
+    window = GetWindow(parent, GW_CHILD);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetWindow(window, GW_HWNDNEXT), nullptr) << "one window in the host's";
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 1284);
+    EXPECT_EQ(client.bottom, 492);
+
+    const float before = effect->getParameter(effect, 2);
+    const int x = plugin_window::kDecayX * 3 / 2;
+    const int y = plugin_window::kDecayY * 3 / 2;
+    dragTo(window, x, y);
+    mouseButton(MOUSEEVENTF_LEFTDOWN);
+    idle(3);
+    dragTo(window, x, y - 30);
+    dragTo(window, x, y - 60);
+    mouseButton(MOUSEEVENTF_LEFTUP);
+    idle(5);
+    plugin_window::expectDecayDragReported(effect, host, before);
+    dispatch(effect, effEditClose);
+    host.onRequest = nullptr;
+}
+
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+constexpr char kDpiProgram[] = "TOLVAREN_DPI_PROGRAM";
+
+// Wine reads the screen's dots per inch when a program starts, so the window is opened by a
+// program of its own started after the setting: with 144 it opens at 150 %.
+TEST_F(Win32PluginWindow, TheScreensDpiGivesTheSize)
+{
+    if (!underWine())
+        GTEST_SKIP() << "the setting applies at the next sign-in on Windows itself";
+    const DWORD dpi = 144;
+    HKEY desktop = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &desktop, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=DpiAwareHost.*";
+    SetEnvironmentVariableA(kDpiProgram, "1");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    SetEnvironmentVariableA(kDpiProgram, nullptr);
+    DWORD exitCode = 1;
+    if (started) {
+        WaitForSingleObject(process.hProcess, 60000);
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    RegDeleteValueW(desktop, L"LogPixels");
+    RegCloseKey(desktop);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(exitCode, 0u) << "the window did not open at 150 %";
+}
+
+// The program TheScreensDpiGivesTheSize starts: a host aware of the screen's dots per inch.
+class DpiAwareHost : public Win32PluginWindow {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kDpiProgram))
+            GTEST_SKIP() << "run by TheScreensDpiGivesTheSize";
+        SetProcessDPIAware();
+        Win32PluginWindow::SetUp();
+    }
+};
+
+TEST_F(DpiAwareHost, OpensAtTheSizeOfTheScreensDpi)
+{
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 1284);
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 1284);
+    EXPECT_EQ(client.bottom, 492);
+    dispatch(effect, effEditClose);
 }
 
 }  // namespace

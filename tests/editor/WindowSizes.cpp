@@ -154,12 +154,14 @@ TEST_F(WindowSizeTest, TheSizeComesFromTheUserTheHostOrTheSystem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeHost::forgetWindowSettings();
-        if (c.remembered)
+        if (c.remembered) {
             ASSERT_TRUE(Settings(Settings::userFile()).set("window-size", c.remembered));
+        }
         AudioEffect* instance = createEffectInstance(FakeHost::callback());
         AEffect* own = instance->getAeffect();
-        if (c.hostScale > 0)
+        if (c.hostScale > 0) {
             EXPECT_EQ(dispatch(own, effVendorSpecific, 0x50726553, 0, nullptr, c.hostScale), 1);
+        }
         platform::HeadlessParent ownParent;
         ownParent.systemScale = c.systemScale;
         ERect* rect = nullptr;

@@ -178,12 +178,13 @@ void visitMenu(MenuVisit& visit, const std::vector<WPARAM>& keys)
         wchar_t title[64] = {};
         MENUITEMINFOW item{};
         item.cbSize = sizeof item;
-        item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+        item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING | MIIM_STATE;
         item.dwTypeData = title;
         item.cch = 64;
         GetMenuItemInfoW(menu, index, TRUE, &item);
         visit.titles.push_back(title);
         visit.types.push_back(item.fType);
+        visit.states.push_back(item.fState);
         visit.ids.push_back(item.wID);
     }
     for (WPARAM code : keys)

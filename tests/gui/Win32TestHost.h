@@ -43,6 +43,7 @@ protected:
 struct MenuVisit {
     std::vector<std::wstring> titles;
     std::vector<UINT> types;
+    std::vector<UINT> states;
     std::vector<UINT> ids;
     POINT corner{};
     bool shown = false;
