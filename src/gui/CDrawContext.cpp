@@ -90,21 +90,24 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
 {
     const CRect target = toPixels(dest);
     CRect area = target.intersected(pixelClip);
+    if (area.isEmpty() || !bitmap.isLoaded())
+        return;
     const float bitmapScale = bitmap.getScale();
     if (bitmapScale == scale) {
-        // Made for this window: pixel for pixel.
-        const int sourceLeft = static_cast<int>(std::lround(source.h * scale));
-        const int sourceTop = static_cast<int>(std::lround(source.v * scale));
+        // Made for this window: pixel for pixel, what lies outside the bitmap left alone.
+        const int shiftX = static_cast<int>(std::lround(source.h * scale)) - target.left;
+        const int shiftY = static_cast<int>(std::lround(source.v * scale)) - target.top;
+        area = area.intersected({-shiftX, -shiftY, bitmap.getPixelWidth() - shiftX,
+                                 bitmap.getPixelHeight() - shiftY});
         for (int y = area.top; y < area.bottom; ++y) {
-            int sy = sourceTop + (y - target.top);
-            if (sy < 0 || sy >= bitmap.getPixelHeight())
-                continue;
+            uint32_t* row = pixels + static_cast<size_t>(y) * width;
             for (int x = area.left; x < area.right; ++x) {
-                int sx = sourceLeft + (x - target.left);
-                if (sx < 0 || sx >= bitmap.getPixelWidth())
-                    continue;
-                uint32_t& pixel = pixels[static_cast<size_t>(y) * width + x];
-                pixel = over(pixel, bitmap.pixel(sx, sy));
+                const uint32_t own = bitmap.pixel(x + shiftX, y + shiftY);
+                const uint32_t alpha = own >> 24;
+                if (alpha == 255)
+                    row[x] = own;
+                else if (alpha)
+                    row[x] = over(row[x], own);
             }
         }
         return;
