@@ -10,7 +10,7 @@
 // The input is read as a sequence of commands, one byte naming each, then its arguments.
 #include <cmath>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "FuzzStream.h"
@@ -36,14 +36,18 @@ public:
     bool cancel = false;
     tolvaren::EditorDialogs inWindow;
 
-    std::optional<std::filesystem::path> chooseFile(const tolvaren::FileDialogRequest&,
-                                                    void*) override
+    std::unique_ptr<tolvaren::FileChooser> chooseFile(const tolvaren::FileDialogRequest&, void*) override
     {
-        if (cancel)
-            return std::nullopt;
-        return std::filesystem::path("/nonexistent/tolvaren-fuzz/file");
+        using tolvaren::FileChoice;
+        return std::make_unique<tolvaren::AnsweredChooser>(
+            cancel ? FileChoice{FileChoice::Cancelled, {}}
+                   : FileChoice{FileChoice::Chosen, "/nonexistent/tolvaren-fuzz/file"});
     }
-    void showError(const char* text, void*) override { inWindow.showInWindow(text); }
+    std::unique_ptr<tolvaren::ErrorBox> showError(const char* text, void*) override
+    {
+        inWindow.showInWindow(text);
+        return nullptr;
+    }
 };
 
 class Session {
