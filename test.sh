@@ -25,7 +25,7 @@ cmake --build build-tsan -j "$jobs" --target engine_concurrency_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/engine_concurrency_tests
 
 # Each fuzz target briefly, over its seeds and every input that once failed.
-for target in midi_file program_files plugin editor; do
+for target in midi_file program_files plugin editor lv2; do
   fuzz/run.sh "$target" 20
 done
 

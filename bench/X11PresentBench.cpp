@@ -25,6 +25,7 @@ struct NoEvents : platform::PlatformEvents {
     bool platformKeyDown(const VstKeyCode&) override { return false; }
     void platformFocusLost() override {}
     void platformCaptureLost() override {}
+    void platformPaste(const std::string&) override {}
 };
 
 void present(benchmark::State& state)

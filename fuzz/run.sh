@@ -3,7 +3,7 @@
 # earlier runs found (kept in the build folder). A crash or a broken property fails the run;
 # the input that did it is left in build-fuzz/findings.
 #
-# usage: fuzz/run.sh NAME SECONDS    NAME: midi_file, program_files, plugin or editor
+# usage: fuzz/run.sh NAME SECONDS    NAME: midi_file, program_files, plugin, editor or lv2
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if (($# != 2)); then

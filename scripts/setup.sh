@@ -13,6 +13,7 @@ packages=(
   python3-cairo python3-fonttools fonts-liberation2
   clang libclang-rt-dev
   locales
+  lv2-dev sordi liblilv-dev lilv-utils
 )
 
 missing=()

@@ -20,27 +20,53 @@ private:
     CFrame& frame;
 };
 
+// Input that arrives while the frame is being deleted (the platform window reports its own
+// destruction: focus and capture given back) reaches nothing.
 class CFrame::Events : public platform::PlatformEvents {
 public:
     explicit Events(CFrame& frame) : frame(frame) {}
-    void platformMouseDown(CPoint where, long buttons) override { frame.mouseDown(where, buttons); }
-    void platformMouseMoved(CPoint where, long buttons) override { frame.mouseMoved(where, buttons); }
-    void platformMouseUp(CPoint where, long buttons) override { frame.mouseUp(where, buttons); }
+    void platformMouseDown(CPoint where, long buttons) override
+    {
+        if (!frame.closing)
+            frame.mouseDown(where, buttons);
+    }
+    void platformMouseMoved(CPoint where, long buttons) override
+    {
+        if (!frame.closing)
+            frame.mouseMoved(where, buttons);
+    }
+    void platformMouseUp(CPoint where, long buttons) override
+    {
+        if (!frame.closing)
+            frame.mouseUp(where, buttons);
+    }
     void platformWheel(CPoint where, float distance, long buttons) override
     {
-        frame.wheel(where, distance, buttons);
+        if (!frame.closing)
+            frame.wheel(where, distance, buttons);
     }
     bool platformKeyDown(const VstKeyCode& key) override
     {
         VstKeyCode copy = key;
-        return frame.onKeyDown(copy) == 1;
+        return !frame.closing && frame.onKeyDown(copy) == 1;
     }
     void platformFocusLost() override
     {
+        if (frame.closing)
+            return;
         Hold hold(frame);
         frame.setFocusView(nullptr);
     }
-    void platformCaptureLost() override { frame.mouseUp(frame.lastMouse, 0); }
+    void platformCaptureLost() override
+    {
+        if (!frame.closing)
+            frame.mouseUp(frame.lastMouse, 0);
+    }
+    void platformPaste(const std::string& text) override
+    {
+        if (!frame.closing)
+            frame.paste(text);
+    }
 
 private:
     CFrame& frame;
@@ -58,6 +84,7 @@ CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* edi
 
 CFrame::~CFrame()
 {
+    closing = true;
     setFocusView(nullptr);
     mouseView = nullptr;
     if (modalView) {
@@ -337,4 +364,23 @@ void CFrame::setKeyboardFocus(bool focus)
 {
     if (window)
         window->setKeyboardFocus(focus);
+}
+
+void CFrame::copyToClipboard(const std::string& text)
+{
+    if (window)
+        window->copyToClipboard(text);
+}
+
+void CFrame::requestPaste()
+{
+    if (window)
+        window->requestPaste();
+}
+
+void CFrame::paste(const std::string& text)
+{
+    Hold hold(*this);
+    if (focusView && !modalView)
+        focusView->onPaste(text);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/CView.h"
@@ -66,6 +67,9 @@ public:
     // Services of the platform window for the controls.
     int popupMenu(const std::vector<platform::MenuItem>& items, int itemsPerColumn, CPoint where);
     void setKeyboardFocus(bool focus);
+    void copyToClipboard(const std::string& text);
+    // The text comes to the focus view's onPaste, if that view still has the focus then.
+    void requestPaste();
     bool hasWindow() const { return window != nullptr; }
 
     // The frame's pixels, 0xAARRGGBB, rows from the top.
@@ -84,6 +88,7 @@ private:
     void mouseMoved(CPoint where, long buttons);
     void mouseUp(CPoint where, long buttons);
     void wheel(CPoint where, float distance, long buttons);
+    void paste(const std::string& text);
 
     VSTGUIEditorInterface* editor;
     CBitmap* background = nullptr;
@@ -97,5 +102,6 @@ private:
     std::vector<uint32_t> pixels;
     std::vector<CRect> dirtyAreas;
     std::unique_ptr<Events> events;
+    bool closing = false;
     std::unique_ptr<platform::PlatformWindow> window;
 };

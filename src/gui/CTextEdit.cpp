@@ -32,6 +32,13 @@ std::string utf8(VstInt32 codePoint)
     return bytes;
 }
 
+// Control characters (C0, DEL, C1) and surrogates are no text.
+bool isText(VstInt32 codePoint)
+{
+    return codePoint >= 0x20 && !(codePoint >= 0x7F && codePoint < 0xA0) &&
+           !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && codePoint <= 0x10FFFF;
+}
+
 }  // namespace
 
 CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* text,
@@ -75,6 +82,19 @@ void CTextEdit::draw(CDrawContext* context)
     textRect.offset(static_cast<CCoord>(shift), 0);
     context->setFontColor(getFontColor());
     context->drawString(editText.c_str(), textRect, kLeftText);
+    if (selectionStart() != selectionEnd()) {
+        // The selected part again, in the field's colours swapped.
+        const std::string before = editText.substr(0, selectionStart());
+        const std::string selected = editText.substr(selectionStart(), selectionEnd() - selectionStart());
+        const float left = start + Font::normal().textWidth(before.c_str());
+        const float right = left + Font::normal().textWidth(selected.c_str());
+        context->setFillColor(getFontColor());
+        context->fillRect({static_cast<int>(left), size.top + 2, static_cast<int>(right) + 1, size.bottom - 2});
+        CRect selectedRect = textRect;
+        selectedRect.offset(static_cast<CCoord>(left - start), 0);
+        context->setFontColor(getBackColor());
+        context->drawString(selected.c_str(), selectedRect, kLeftText);
+    }
     int caretX = static_cast<int>(start + Font::normal().textWidth(editText.substr(0, caret).c_str()));
     context->setFillColor(getFontColor());
     context->fillRect({caretX, size.top + 2, caretX + 1, size.bottom - 2});
@@ -123,7 +143,7 @@ CMouseEventResult CTextEdit::onMouseDown(CPoint& where, const long& buttons)
         return kMouseEventNotHandled;
     if (!editing)
         takeFocus();
-    caret = caretFromPoint(where);
+    moveCaret(caretFromPoint(where), (buttons & kShift) != 0);
     invalid();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
@@ -136,6 +156,7 @@ void CTextEdit::takeFocus()
     keepEdit = true;
     editText = text;
     caret = editText.size();
+    anchor = caret;
     beginEdit();
     frame->setKeyboardFocus(true);
     invalid();
@@ -156,23 +177,95 @@ void CTextEdit::looseFocus()
     invalid();
 }
 
-void CTextEdit::insert(VstInt32 codePoint)
+bool CTextEdit::insert(VstInt32 codePoint)
 {
-    // Control characters (C0, DEL, C1) and surrogates are no text.
-    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
-        return;
+    if (!isText(codePoint))
+        return true;
     std::string bytes = utf8(codePoint);
-    if (editText.size() + bytes.size() > maxLength)
-        return;
+    const size_t kept = editText.size() - (selectionEnd() - selectionStart());
+    if (kept + bytes.size() > maxLength)
+        return false;
+    eraseSelection();
     editText.insert(caret, bytes);
     caret += bytes.size();
+    anchor = caret;
+    return true;
+}
+
+void CTextEdit::eraseSelection()
+{
+    const size_t from = selectionStart();
+    editText.erase(from, selectionEnd() - from);
+    caret = anchor = from;
+}
+
+void CTextEdit::moveCaret(size_t position, bool extend)
+{
+    caret = position;
+    if (!extend)
+        anchor = caret;
+}
+
+void CTextEdit::onPaste(const std::string& pasted)
+{
+    if (!editing)
+        return;
+    // Each character as if typed; the paste ends at the first that does not fit, and a line
+    // break or any other control is left out.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pasted.c_str());
+    const auto* end = bytes + pasted.size();
+    while (bytes < end) {
+        VstInt32 codePoint = *bytes++;
+        int following = codePoint >= 0xF0 ? 3 : codePoint >= 0xE0 ? 2 : codePoint >= 0xC0 ? 1 : 0;
+        if (codePoint >= 0x80 && following == 0)
+            continue;
+        codePoint &= 0x7F >> following;
+        for (; following > 0 && bytes < end && (*bytes & 0xC0) == 0x80; --following)
+            codePoint = (codePoint << 6) | (*bytes++ & 0x3F);
+        if (following > 0)
+            continue;
+        if (!insert(codePoint))
+            break;
+    }
+    invalid();
+}
+
+long CTextEdit::controlKey(VstInt32 character)
+{
+    switch (character | 0x20) {
+    case 'a':
+        anchor = 0;
+        caret = editText.size();
+        break;
+    case 'c':
+    case 'x':
+        if (selectionStart() == selectionEnd())
+            return 1;
+        if (frame)
+            frame->copyToClipboard(editText.substr(selectionStart(), selectionEnd() - selectionStart()));
+        if ((character | 0x20) == 'x')
+            eraseSelection();
+        break;
+    case 'v':
+        if (frame)
+            frame->requestPaste();
+        return 1;
+    default:
+        return -1;
+    }
+    invalid();
+    return 1;
 }
 
 long CTextEdit::onKeyDown(VstKeyCode& keyCode)
 {
     if (!editing)
         return -1;
+    const bool extend = (keyCode.modifier & MODIFIER_SHIFT) != 0;
+    // Ctrl with Alt is AltGr on many keyboards: a character, not a command.
+    if (keyCode.virt == 0 && (keyCode.modifier & MODIFIER_CONTROL) &&
+        !(keyCode.modifier & MODIFIER_ALTERNATE))
+        return controlKey(keyCode.character);
     switch (keyCode.virt) {
     case VKEY_RETURN:
     case VKEY_ENTER:
@@ -184,26 +277,26 @@ long CTextEdit::onKeyDown(VstKeyCode& keyCode)
             looseFocus();
         return 1;
     case VKEY_BACK:
-        if (caret > 0) {
-            size_t from = previousBoundary(caret);
-            editText.erase(from, caret - from);
-            caret = from;
-        }
+        if (selectionStart() == selectionEnd())
+            moveCaret(previousBoundary(caret), true);
+        eraseSelection();
         break;
     case VKEY_DELETE:
-        editText.erase(caret, nextBoundary(caret) - caret);
+        if (selectionStart() == selectionEnd())
+            moveCaret(nextBoundary(caret), true);
+        eraseSelection();
         break;
     case VKEY_LEFT:
-        caret = previousBoundary(caret);
+        moveCaret(!extend && selectionStart() != selectionEnd() ? selectionStart() : previousBoundary(caret), extend);
         break;
     case VKEY_RIGHT:
-        caret = nextBoundary(caret);
+        moveCaret(!extend && selectionStart() != selectionEnd() ? selectionEnd() : nextBoundary(caret), extend);
         break;
     case VKEY_HOME:
-        caret = 0;
+        moveCaret(0, extend);
         break;
     case VKEY_END:
-        caret = editText.size();
+        moveCaret(editText.size(), extend);
         break;
     case 0:
     case VKEY_SPACE:

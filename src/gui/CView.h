@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "gui/CReferenceCounter.h"
 #include "gui/GuiTypes.h"
@@ -27,6 +28,8 @@ public:
     virtual long onKeyUp(VstKeyCode& keyCode);
     // The frame took the focus view status away.
     virtual void looseFocus() {}
+    // Text from the clipboard that this view asked for as the focus view.
+    virtual void onPaste(const std::string&) {}
 
     // Marks the view for redrawing at the frame's next idle; safe from any thread.
     virtual void setDirty(bool state = true) { dirty.store(state, std::memory_order_relaxed); }

@@ -49,7 +49,18 @@ std::unique_ptr<FileChooser> DesktopDialogs::chooseFile(const FileDialogRequest&
     const bool save = request.mode == FileDialogMode::Save;
     dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
 
-    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+    // The dialogs' library is loaded only while one is shown: linked in, it would come with every
+    // load of the plug-in, and with it the printing system, which under Wine keeps a handle open
+    // for each load; hosts that scan plug-ins load them hundreds of times.
+    HMODULE dialogs = LoadLibraryW(L"comdlg32.dll");
+    if (!dialogs)
+        return std::make_unique<AnsweredChooser>(FileChoice{FileChoice::Cancelled, {}});
+    using FileDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+    const auto show = reinterpret_cast<FileDialog>(reinterpret_cast<void*>(
+        GetProcAddress(dialogs, save ? "GetSaveFileNameW" : "GetOpenFileNameW")));
+    const bool chosen = show && show(&dialog);
+    FreeLibrary(dialogs);
+    if (!chosen)
         return std::make_unique<AnsweredChooser>(FileChoice{FileChoice::Cancelled, {}});
     return std::make_unique<AnsweredChooser>(FileChoice{FileChoice::Chosen, std::filesystem::path(file)});
 }

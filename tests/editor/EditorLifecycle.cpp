@@ -1,5 +1,10 @@
 #include "editor/EditorFixture.h"
 
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace tolvaren;
 
 namespace {
@@ -107,6 +112,95 @@ TEST_F(EditorTest, KeysReachTheKnobLastPressed)
     EXPECT_EQ(dispatch(record, effEditKeyDown, 0, VKEY_DOWN, nullptr, MODIFIER_SHIFT), 1);
     EXPECT_NEAR(plugin->getParameter(kTuning), 0.59f, 1e-6f);
     EXPECT_EQ(dispatch(record, effEditKeyDown, 'a', 0, nullptr, 0), 0) << "not a key for a knob";
+}
+
+// A host may answer any call we make into it by closing the window, or by deleting the instance
+// with it, before the call returns. Each user action here meets such a host at each request it
+// makes; what the window let go must not be touched afterwards (AddressSanitizer watches).
+TEST_F(EditorTest, TheHostMayCloseOrDeleteFromInsideAnyCallback)
+{
+    using Step = std::function<void(platform::HeadlessParent&, AEffect*)>;
+    auto press = [](int x, int y) {
+        return [x, y](platform::HeadlessParent& parent, AEffect*) {
+            if (parent.window)
+                parent.window->mouseDown(x, y, kLButton);
+        };
+    };
+    auto move = [](int x, int y) {
+        return [x, y](platform::HeadlessParent& parent, AEffect*) {
+            if (parent.window)
+                parent.window->mouseMoved(x, y, kLButton);
+        };
+    };
+    auto release = [](int x, int y) {
+        return [x, y](platform::HeadlessParent& parent, AEffect*) {
+            if (parent.window)
+                parent.window->mouseUp(x, y, 0);
+        };
+    };
+    auto type = [](const char* text) {
+        return [text](platform::HeadlessParent& parent, AEffect*) {
+            if (parent.window)
+                parent.window->type(text);
+        };
+    };
+    auto hostKey = [](unsigned char virt) {
+        return [virt](platform::HeadlessParent&, AEffect* record) {
+            dispatch(record, effEditKeyDown, 0, virt);
+        };
+    };
+    auto idleStep = [](platform::HeadlessParent&, AEffect* record) { dispatch(record, effEditIdle); };
+    const CPoint decay = knobCentre(kDecay);
+    struct Case {
+        const char* name;
+        VstInt32 opcode;
+        std::vector<Step> steps;
+        std::deque<int> menuChoices;
+    };
+    const Case cases[] = {
+        {"knob pressed", audioMasterBeginEdit,
+         {press(decay.h, decay.v), move(decay.h, decay.v - 20), release(decay.h, decay.v - 20)}},
+        {"knob dragged", audioMasterAutomate,
+         {press(decay.h, decay.v), move(decay.h, decay.v - 20), release(decay.h, decay.v - 20)}},
+        {"knob let go", audioMasterEndEdit,
+         {press(decay.h, decay.v), move(decay.h, decay.v - 20), release(decay.h, decay.v - 20)}},
+        {"program stepped", audioMasterUpdateDisplay, {press(380, 120), release(380, 120)}},
+        {"program chosen in the menu", audioMasterUpdateDisplay, {press(340, 120)}, {9}},
+        {"name committed with Enter", audioMasterUpdateDisplay,
+         {press(500, 98), release(500, 98), type("x"), hostKey(VKEY_RETURN), idleStep}},
+        {"name committed by a click elsewhere", audioMasterUpdateDisplay,
+         {press(500, 98), release(500, 98), type("x"), press(decay.h, decay.v), release(decay.h, decay.v)}},
+    };
+    for (const Case& c : cases)
+        for (bool deleteInstance : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (deleteInstance ? ", instance deleted" : ", window closed"));
+            AudioEffect* instance = createEffectInstance(FakeHost::callback());
+            AEffect* own = instance->getAeffect();
+            platform::HeadlessParent ownParent;
+            ownParent.menuChoices = c.menuChoices;
+            ASSERT_EQ(dispatch(own, effEditOpen, 0, 0, &ownParent), 1);
+            dispatch(own, effEditIdle);
+            bool acted = false;
+            bool deleted = false;
+            host.onRequest = [&](const HostRequest& request) {
+                if (acted || request.effect != own || request.opcode != c.opcode)
+                    return;
+                acted = true;
+                dispatch(own, effEditClose);
+                if (deleteInstance) {
+                    dispatch(own, effClose);
+                    deleted = true;
+                }
+            };
+            for (const Step& step : c.steps)
+                if (!deleted)
+                    step(ownParent, own);
+            host.onRequest = nullptr;
+            EXPECT_TRUE(acted) << "the action never called the host";
+            EXPECT_EQ(ownParent.window, nullptr);
+            if (!deleted)
+                dispatch(own, effClose);
+        }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "editor/PluginWindowChecks.h"
@@ -51,7 +52,8 @@ protected:
     {
         for (int round = 0; round < rounds; ++round) {
             pump();
-            dispatch(effect, effEditIdle);
+            if (effect)
+                dispatch(effect, effEditIdle);
             Sleep(5);
         }
     }
@@ -113,6 +115,42 @@ TEST_F(Win32PluginWindow, ClosingAfterTheHostDestroyedItsWindowLeavesNothingBehi
     Win32HostTest::SetUp();
     EXPECT_NE(open(), nullptr);
     dispatch(effect, effEditClose);
+}
+
+// A host that closes the window, or deletes the instance, from inside the calls a drag makes
+// into it: the drag's remaining messages find nothing released, and the window is gone.
+TEST_F(Win32PluginWindow, TheHostMayCloseOrDeleteFromInsideADrag)
+{
+    for (VstInt32 opcode : {audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit})
+        for (bool deleteInstance : {false, true}) {
+            SCOPED_TRACE(std::to_string(opcode) + (deleteInstance ? ", deleted" : ", closed"));
+            if (!effect)
+                effect = library.create(FakeHost::callback());
+            ASSERT_NE(effect, nullptr);
+            HWND window = open();
+            ASSERT_NE(window, nullptr);
+            bool acted = false;
+            host.onRequest = [&](const HostRequest& request) {
+                if (acted || request.opcode != opcode)
+                    return;
+                acted = true;
+                dispatch(effect, effEditClose);
+                if (deleteInstance) {
+                    dispatch(effect, effClose);
+                    effect = nullptr;
+                }
+            };
+            dragTo(window, plugin_window::kDecayX, plugin_window::kDecayY);
+            mouseButton(MOUSEEVENTF_LEFTDOWN);
+            idle(3);
+            if (IsWindow(window))
+                dragTo(window, plugin_window::kDecayX, plugin_window::kDecayY - 30);
+            mouseButton(MOUSEEVENTF_LEFTUP);
+            idle(5);
+            host.onRequest = nullptr;
+            EXPECT_TRUE(acted);
+            EXPECT_FALSE(IsWindow(window));
+        }
 }
 
 }  // namespace

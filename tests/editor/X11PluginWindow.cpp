@@ -49,7 +49,8 @@ protected:
     {
         auto end = std::chrono::steady_clock::now() + span;
         while (std::chrono::steady_clock::now() < end) {
-            dispatch(effect, effEditIdle);
+            if (effect)
+                dispatch(effect, effEditIdle);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -119,6 +120,29 @@ TEST_F(X11PluginWindow, ClosingAfterTheHostDestroyedItsWindowIsQuiet)
     XSetErrorHandler(before);
 }
 
+// Our connection may break (the server going away, or our client killed) while the host's stays:
+// the host goes on running, and the editor opens again on a new connection.
+TEST_F(X11PluginWindow, AKilledConnectionLeavesTheHostRunning)
+{
+    auto windowId = static_cast<uintptr_t>(parent);
+    ASSERT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(windowId)), 1);
+    idleFor(std::chrono::milliseconds(100));
+    Window root, up;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &up, &children, &count);
+    ASSERT_EQ(count, 1u);
+    XKillClient(display, children[0]);
+    XFree(children);
+    XSync(display, False);
+    idleFor(std::chrono::milliseconds(100));
+    dispatch(effect, effEditClose);
+
+    EXPECT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(windowId)), 1);
+    idleFor(std::chrono::milliseconds(100));
+    dispatch(effect, effEditClose);
+}
+
 // A parent that is no window, or no X server to show one on, is answered with 0 and leaves no
 // X error for the host; the real parent opens afterwards as usual.
 TEST_F(X11PluginWindow, AParentThatCannotHoldTheWindowIsRefused)
@@ -145,6 +169,46 @@ TEST_F(X11PluginWindow, AParentThatCannotHoldTheWindowIsRefused)
     XSetErrorHandler(before);
     EXPECT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
     dispatch(effect, effEditClose);
+}
+
+// A host that closes the window, or deletes the instance, from inside the calls a drag makes
+// into it: the drag's remaining events find nothing released, and the window is gone.
+TEST_F(X11PluginWindow, TheHostMayCloseOrDeleteFromInsideADrag)
+{
+    auto windowId = static_cast<uintptr_t>(parent);
+    for (VstInt32 opcode : {audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit})
+        for (bool deleteInstance : {false, true}) {
+            SCOPED_TRACE(std::to_string(opcode) + (deleteInstance ? ", deleted" : ", closed"));
+            if (!effect)
+                effect = library.create(FakeHost::callback());
+            ASSERT_NE(effect, nullptr);
+            ASSERT_EQ(dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(windowId)), 1);
+            idleFor(std::chrono::milliseconds(100));
+            bool acted = false;
+            host.onRequest = [&](const HostRequest& request) {
+                if (acted || request.opcode != opcode)
+                    return;
+                acted = true;
+                dispatch(effect, effEditClose);
+                if (deleteInstance) {
+                    dispatch(effect, effClose);
+                    effect = nullptr;
+                }
+            };
+            moveTo(plugin_window::kDecayX, plugin_window::kDecayY);
+            button(true);
+            moveTo(plugin_window::kDecayX, plugin_window::kDecayY - 30);
+            button(false);
+            host.onRequest = nullptr;
+            EXPECT_TRUE(acted);
+            Window root = 0, parentOfParent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            XQueryTree(display, parent, &root, &parentOfParent, &children, &count);
+            if (children)
+                XFree(children);
+            EXPECT_EQ(count, 0u) << "the window is gone";
+        }
 }
 
 }  // namespace

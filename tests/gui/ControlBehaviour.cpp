@@ -100,6 +100,87 @@ TEST_F(TextEditTest, TypingAndEnterReportTheNewText)
     EXPECT_EQ(editor.edits, (Edits{"b102", "e102"}));
 }
 
+TEST_F(TextEditTest, SelectionClipboardAndControlKeys)
+{
+    using Steps = void (*)(platform::HeadlessWindow&);
+    struct Case {
+        const char* name;
+        Steps steps;
+        const char* text;
+        const char* clipboard;
+    };
+    const Case cases[] = {
+        {"Ctrl+A then typing replaces everything",
+         [](platform::HeadlessWindow& w) {
+             w.control('a');
+             w.type("Organ");
+         },
+         "Organ", ""},
+        {"Ctrl+A then Backspace empties",
+         [](platform::HeadlessWindow& w) {
+             w.control('a');
+             w.key(VKEY_BACK);
+         },
+         "", ""},
+        {"Ctrl+A, Ctrl+C copies and keeps",
+         [](platform::HeadlessWindow& w) {
+             w.control('a');
+             w.control('c');
+         },
+         "Piano", "Piano"},
+        {"Shift+Left selects, Ctrl+X cuts",
+         [](platform::HeadlessWindow& w) {
+             w.key(VKEY_LEFT, MODIFIER_SHIFT);
+             w.key(VKEY_LEFT, MODIFIER_SHIFT);
+             w.control('x');
+         },
+         "Pia", "no"},
+        {"Ctrl+V pastes at the caret",
+         [](platform::HeadlessWindow& w) {
+             w.key(VKEY_HOME);
+             w.type("x");
+             w.key(VKEY_LEFT, MODIFIER_SHIFT);
+             w.control('c');
+             w.key(VKEY_END);
+             w.control('v');
+         },
+         "xPianox", "x"},
+        {"Ctrl+B and others neither type nor change",
+         [](platform::HeadlessWindow& w) {
+             w.control('b');
+             w.control('z');
+         },
+         "Piano", ""},
+        {"a move ends the selection",
+         [](platform::HeadlessWindow& w) {
+             w.control('a');
+             w.key(VKEY_RIGHT);
+             w.type("!");
+         },
+         "Piano!", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText("Piano");
+        parent.clipboard.clear();
+        window().click(180, 18);
+        window().key(VKEY_END);
+        c.steps(window());
+        window().key(VKEY_RETURN);
+        EXPECT_STREQ(field->getText(), c.text);
+        EXPECT_EQ(parent.clipboard, c.clipboard);
+    }
+    // A paste with line breaks and more than fits keeps the text's characters that fit.
+    field->setMaxLength(8);
+    field->setText("");
+    parent.clipboard = "Up\nright \xC3\xA9\xC3\xA9";
+    window().click(180, 18);
+    window().control('v');
+    window().key(VKEY_RETURN);
+    EXPECT_STREQ(field->getText(), "Upright ");
+    EXPECT_EQ(window().control('a'), false) << "no edit, no command";
+}
+
 TEST_F(TextEditTest, HowAnEditEnds)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include <ole2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,7 @@ public:
     }
     void platformFocusLost() override { add("focus lost"); }
     void platformCaptureLost() override { add("capture lost"); }
+    void platformPaste(const std::string& text) override { add("paste " + text); }
 
     std::vector<std::string> take()
     {
@@ -344,6 +346,43 @@ TEST_F(Win32WindowTest, KeysAndCharactersBecomeVstKeyCodes)
     SendMessageW(child, WM_CHAR, 'Z', 0);
     const int all = MODIFIER_SHIFT | MODIFIER_CONTROL | MODIFIER_ALTERNATE;
     EXPECT_EQ(events.take(), (std::vector<std::string>{key(0, VKEY_RIGHT, all), key('Z', 0, all)}));
+}
+
+// Ctrl with a letter is a command, not the letter nor its control character; with Alt too it is
+// AltGr, which types characters.
+TEST_F(Win32WindowTest, CtrlWithALetterComesAsACommand)
+{
+    {
+        HeldKeys held{VK_CONTROL};
+        SendMessageW(child, WM_KEYDOWN, 'A', 0);
+        SendMessageW(child, WM_CHAR, 0x01, 0);
+        SendMessageW(child, WM_KEYDOWN, VK_F1, 0);
+    }
+    EXPECT_EQ(events.take(), std::vector<std::string>{key('a', 0, MODIFIER_CONTROL)});
+    HeldKeys held{VK_CONTROL, VK_MENU};
+    SendMessageW(child, WM_KEYDOWN, 'Q', 0);
+    SendMessageW(child, WM_CHAR, '@', 0);
+    EXPECT_EQ(events.take(), std::vector<std::string>{key('@', 0, MODIFIER_CONTROL | MODIFIER_ALTERNATE)});
+}
+
+TEST_F(Win32WindowTest, CopyAndPasteUseTheSystemClipboard)
+{
+    window->copyToClipboard("Grand \xC3\xA9");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(data))), L"Grand \u00E9");
+    GlobalUnlock(data);
+
+    const wchar_t other[] = L"Upright \u266A";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof other);
+    std::memcpy(GlobalLock(memory), other, sizeof other);
+    GlobalUnlock(memory);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    window->requestPaste();
+    EXPECT_EQ(events.take(), std::vector<std::string>{"paste Upright \xE2\x99\xAA"});
 }
 
 TEST_F(Win32WindowTest, KeyboardFocusIsTakenAndGivenBack)

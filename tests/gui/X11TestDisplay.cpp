@@ -13,39 +13,46 @@ int X11Test::hostErrors = 0;
 std::string X11Test::lastHostError;
 std::unique_ptr<XvfbServer> X11Test::server;
 
+void EventRecorder::record(const RecordedEvent& event)
+{
+    events.push_back(event);
+    if (onEvent)
+        onEvent(event.kind);
+}
+
 void EventRecorder::platformMouseDown(CPoint where, long buttons)
 {
-    events.push_back({RecordedEvent::Down, where, buttons});
+    record({RecordedEvent::Down, where, buttons});
     if (onMouseDown)
         onMouseDown();
 }
 
 void EventRecorder::platformMouseMoved(CPoint where, long buttons)
 {
-    events.push_back({RecordedEvent::Moved, where, buttons});
+    record({RecordedEvent::Moved, where, buttons});
 }
 
 void EventRecorder::platformMouseUp(CPoint where, long buttons)
 {
-    events.push_back({RecordedEvent::Up, where, buttons});
+    record({RecordedEvent::Up, where, buttons});
 }
 
 void EventRecorder::platformWheel(CPoint where, float distance, long buttons)
 {
-    events.push_back({RecordedEvent::Wheel, where, buttons, distance});
+    record({RecordedEvent::Wheel, where, buttons, distance});
 }
 
 bool EventRecorder::platformKeyDown(const VstKeyCode& key)
 {
     RecordedEvent event{RecordedEvent::Key, {}, 0};
     event.key = key;
-    events.push_back(event);
+    record(event);
     return true;
 }
 
 void EventRecorder::platformFocusLost()
 {
-    events.push_back({RecordedEvent::FocusLost, {}, 0});
+    record({RecordedEvent::FocusLost, {}, 0});
 }
 
 uint32_t patternPixel(int x, int y, uint32_t seed)

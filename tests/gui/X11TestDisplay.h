@@ -34,11 +34,18 @@ public:
     void platformWheel(CPoint where, float distance, long buttons) override;
     bool platformKeyDown(const VstKeyCode& key) override;
     void platformFocusLost() override;
-    void platformCaptureLost() override { events.push_back({RecordedEvent::CaptureLost, {}, 0}); }
+    void platformCaptureLost() override { record({RecordedEvent::CaptureLost, {}, 0}); }
+    void platformPaste(const std::string& text) override { pastes.push_back(text); }
 
     std::vector<RecordedEvent> events;
+    std::vector<std::string> pastes;
     // Runs inside the back end's delivery of a press, as a frame's handler would.
     std::function<void()> onMouseDown;
+    // Runs inside the back end's delivery of every event, after it is recorded.
+    std::function<void(RecordedEvent::Kind)> onEvent;
+
+private:
+    void record(const RecordedEvent& event);
 };
 
 class X11Test : public ::testing::Test {

@@ -6,6 +6,9 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 #include <thread>
 
 
@@ -412,6 +415,79 @@ TEST_F(X11WindowTest, FocusMovingElsewhereIsReportedOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     window->pumpEvents();
     EXPECT_EQ(recorder.events.size(), 1u);
+}
+
+// The clipboard is the desktop's CLIPBOARD selection: another program pastes what the window
+// copied, and the window pastes what another program copied.
+TEST_F(X11WindowTest, CopyAndPasteGoThroughTheClipboardSelection)
+{
+    const Atom clipboard = XInternAtom(host, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(host, "UTF8_STRING", False);
+    const Atom property = XInternAtom(host, "TEST_PASTE", False);
+    Window other = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 1, 1, 0, 0, 0);
+    auto until = [&](const std::function<bool()>& done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            pump();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+
+    window->copyToClipboard("Grand \xC3\xA9");
+    window->requestPaste();
+    EXPECT_EQ(recorder.pastes, std::vector<std::string>{"Grand \xC3\xA9"}) << "its own copy at once";
+
+    XConvertSelection(host, clipboard, utf8, property, other, CurrentTime);
+    XFlush(host);
+    std::string received;
+    bool answered = until([&] {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(host, other, SelectionNotify, &event))
+            return false;
+        Atom type;
+        int format;
+        unsigned long items, remaining;
+        unsigned char* data = nullptr;
+        if (event.xselection.property != None &&
+            XGetWindowProperty(host, other, property, 0, 1024, True, AnyPropertyType, &type,
+                               &format, &items, &remaining, &data) == Success && data)
+            received.assign(reinterpret_cast<char*>(data), items);
+        if (data)
+            XFree(data);
+        return true;
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(received, "Grand \xC3\xA9");
+
+    XSetSelectionOwner(host, clipboard, other, CurrentTime);
+    XSync(host, False);
+    recorder.pastes.clear();
+    window->requestPaste();
+    bool pasted = until([&] {
+        XEvent event;
+        if (XCheckTypedWindowEvent(host, other, SelectionRequest, &event)) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            const char text[] = "Upright";
+            XChangeProperty(host, request.requestor, request.property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text), 7);
+            XEvent answer{};
+            answer.xselection.type = SelectionNotify;
+            answer.xselection.requestor = request.requestor;
+            answer.xselection.selection = request.selection;
+            answer.xselection.target = request.target;
+            answer.xselection.property = request.property;
+            answer.xselection.time = request.time;
+            XSendEvent(host, request.requestor, False, NoEventMask, &answer);
+            XFlush(host);
+        }
+        return !recorder.pastes.empty();
+    });
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(recorder.pastes, std::vector<std::string>{"Upright"});
+    XDestroyWindow(host, other);
 }
 
 TEST_F(X11WindowTest, TheHostDestroyingItsWindowFirstRaisesNoErrorOfOurs)

@@ -25,6 +25,10 @@ VstIntPtr FakeHost::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, Vst
     if (!current)
         return 0;
     current->requests.push_back({effect, opcode, index, value, ptr, opt});
+    if (current->onRequest) {
+        const HostRequest request = current->requests.back();
+        current->onRequest(request);
+    }
     switch (opcode) {
     case audioMasterVersion:
         return current->answersVersion ? 2400 : 0;

@@ -2,6 +2,7 @@
 // records every request the plug-in makes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     // Null means a host that does not answer the product-string query.
     const char* productString = "FakeHost";
     std::vector<HostRequest> requests;
+    // Runs after each request is recorded, as a host that acts on it at once (even by closing
+    // the window or deleting the instance).
+    std::function<void(const HostRequest&)> onRequest;
 
     int countOf(VstInt32 opcode) const;
 

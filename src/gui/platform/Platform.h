@@ -38,6 +38,8 @@ public:
     // The system took the mouse away during a drag (another window came to the front): no
     // release will come, so the drag ends here.
     virtual void platformCaptureLost() = 0;
+    // The clipboard's text, UTF-8, that requestPaste asked for.
+    virtual void platformPaste(const std::string& text) = 0;
 };
 
 struct MenuItem {
@@ -70,6 +72,12 @@ public:
 
     // The platform window, as an owner for modal dialogs.
     virtual void* nativeHandle() = 0;
+
+    // The system clipboard, as UTF-8 text. A paste answers through PlatformEvents::platformPaste,
+    // at once or at a later pump (where the clipboard's owner has to be asked); nothing answers
+    // when the clipboard holds no text.
+    virtual void copyToClipboard(const std::string& text) = 0;
+    virtual void requestPaste() = 0;
 };
 
 // Creates the frame's window as a child of the host's window (an HWND on Windows, an X11 window

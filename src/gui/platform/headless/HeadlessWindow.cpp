@@ -42,6 +42,12 @@ int HeadlessWindow::popupMenu(const std::vector<MenuItem>& items, int itemsPerCo
     return choice;
 }
 
+void HeadlessWindow::requestPaste()
+{
+    if (!parent.clipboard.empty())
+        events.platformPaste(parent.clipboard);
+}
+
 void HeadlessWindow::click(int x, int y, long buttons)
 {
     mouseDown(x, y, buttons);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "gui/platform/Platform.h"
@@ -19,6 +20,8 @@ struct HeadlessParent {
     std::deque<int> menuChoices;
     // The last menu shown, as it was shown.
     std::vector<MenuItem> lastMenu;
+    // The clipboard that the window's copies write and its pastes read.
+    std::string clipboard;
     int lastMenuItemsPerColumn = 0;
     int menusShown = 0;
 };
@@ -34,6 +37,8 @@ public:
     void setKeyboardFocus(bool focus) override { keyboardFocus = focus; }
     int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) override;
     void* nativeHandle() override { return &parent; }
+    void copyToClipboard(const std::string& text) override { parent.clipboard = text; }
+    void requestPaste() override;
 
     // Input as a user would give it.
     void mouseDown(int x, int y, long buttons) { events.platformMouseDown({x, y}, buttons); }
@@ -43,6 +48,8 @@ public:
     void drag(int fromX, int fromY, int toX, int toY, long buttons = kLButton);
     void wheel(int x, int y, float distance, long buttons = 0);
     bool key(unsigned char virt, unsigned char modifier = 0);
+    // A letter with Ctrl held, as the platforms report it.
+    bool control(char letter) { return events.platformKeyDown({letter, 0, MODIFIER_CONTROL}); }
     // Types each character of a UTF-8 text as one key press.
     void type(const char* text);
     void loseFocus() { events.platformFocusLost(); }

@@ -146,6 +146,10 @@ bool Win32Window::open(HWND parent)
 
 Win32Window::~Win32Window()
 {
+    for (Call* call = currentCall; call; call = call->outer)
+        call->windowDeleted = true;
+    // Giving up the capture below is no broken drag to report to a frame that is going.
+    dragging = false;
     if (window && IsWindow(window)) {
         if (GetFocus() == window)
             returnFocus();
@@ -236,13 +240,25 @@ LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wPara
     }
     // The host's message loop is no place for an exception of ours.
     try {
-        return self->handle(message, wParam, lParam);
+        return self->handle(window, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
 }
 
-LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Win32Window::handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Call call;
+    call.outer = currentCall;
+    currentCall = &call;
+    const LRESULT answer = respond(call, message, wParam, lParam);
+    if (call.windowDeleted)
+        return answer == kDefaultAnswer ? 0 : answer;
+    currentCall = call.outer;
+    return answer == kDefaultAnswer ? DefWindowProcW(handle, message, wParam, lParam) : answer;
+}
+
+LRESULT Win32Window::respond(Call& call, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const CPoint where{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
@@ -299,12 +315,16 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
             VstKeyCode key{0, virt, keyModifiers()};
             if (events.platformKeyDown(key))
                 return 0;
+        } else if (wParam >= 'A' && wParam <= 'Z' && keyModifiers() == MODIFIER_CONTROL) {
+            // Ctrl with a letter types a control character, which is no text: the letter
+            // itself goes to the window as a command (select all, the clipboard).
+            VstKeyCode key{static_cast<VstInt32>(wParam - 'A' + 'a'), 0, MODIFIER_CONTROL};
+            if (events.platformKeyDown(key))
+                return 0;
         }
-        break;
+        return kDefaultAnswer;
     case WM_CHAR:
-        if (character(wParam))
-            return 0;
-        break;
+        return character(wParam) ? 0 : kDefaultAnswer;
     case WM_CAPTURECHANGED:
         // Our own release clears dragging first; anything else broke the drag.
         if (dragging) {
@@ -317,11 +337,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
             focusMoving = true;
             previousFocus = nullptr;
             events.platformFocusLost();
-            focusMoving = false;
+            if (!call.windowDeleted)
+                focusMoving = false;
         }
         return 0;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return kDefaultAnswer;
 }
 
 void Win32Window::paint(HDC target, const RECT& area)
@@ -358,21 +379,48 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, int width, in
 }
 
 namespace {
+
 // OLE counts its initialisations per thread; only the ones that succeeded may be undone, or a
-// host that set its thread up differently would lose its own.
-thread_local int oleInitializations = 0;
+// host that set its thread up differently would lose its own. The count sits in a slot of the
+// system's that unloading gives back: the runtime's thread_local would tie a record of its own,
+// with an event and a copy of the thread's handle, to the host's thread for as long as that
+// thread lives, long after the library is gone.
+class OleInitializations {
+public:
+    OleInitializations() : slot(TlsAlloc()) {}
+    ~OleInitializations()
+    {
+        if (slot != TLS_OUT_OF_INDEXES)
+            TlsFree(slot);
+    }
+    OleInitializations(const OleInitializations&) = delete;
+    OleInitializations& operator=(const OleInitializations&) = delete;
+
+    bool usable() const { return slot != TLS_OUT_OF_INDEXES; }
+    uintptr_t onThisThread() const { return reinterpret_cast<uintptr_t>(TlsGetValue(slot)); }
+    void setOnThisThread(uintptr_t count) { TlsSetValue(slot, reinterpret_cast<void*>(count)); }
+
+private:
+    DWORD slot;
+};
+
+OleInitializations oleInitializations;
+
 }  // namespace
 
 void initializeEditorThread()
 {
-    if (SUCCEEDED(OleInitialize(nullptr)))
-        ++oleInitializations;
+    // Without a slot to count in, what succeeded could not be undone.
+    if (oleInitializations.usable() && SUCCEEDED(OleInitialize(nullptr)))
+        oleInitializations.setOnThisThread(oleInitializations.onThisThread() + 1);
 }
 
 void releaseEditorThread()
 {
-    if (oleInitializations > 0) {
-        --oleInitializations;
+    if (!oleInitializations.usable())
+        return;
+    if (uintptr_t count = oleInitializations.onThisThread()) {
+        oleInitializations.setOnThisThread(count - 1);
         OleUninitialize();
     }
 }

@@ -21,15 +21,29 @@ public:
     void setKeyboardFocus(bool focus) override;
     int popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where) override;
     void* nativeHandle() override { return window; }
+    void copyToClipboard(const std::string& text) override;
+    void requestPaste() override;
 
 private:
     Win32Window(int width, int height, PlatformEvents& events);
     bool open(HWND parent);
 
+    // One message being handled; set when the window is deleted from inside a call the message
+    // made into the frame (the host may close the editor from there), so that nothing of the
+    // window is touched afterwards.
+    struct Call {
+        bool windowDeleted = false;
+        Call* outer = nullptr;
+    };
+
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    // The answer to a message, or -1 where the default procedure answers (no message handled
+    // here answers -1).
+    LRESULT respond(Call& call, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HDC target, const RECT& area);
     bool character(WPARAM unit);
+    static constexpr LRESULT kDefaultAnswer = -1;
     void returnFocus();
 
     int width;
@@ -50,6 +64,8 @@ private:
     bool dragging = false;
     // The first half of a character outside the basic plane, until its second half arrives.
     wchar_t highSurrogate = 0;
+    // The innermost message being handled, or null.
+    Call* currentCall = nullptr;
 };
 
 }  // namespace platform

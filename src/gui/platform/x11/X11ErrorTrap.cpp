@@ -4,13 +4,48 @@ namespace platform {
 
 namespace {
 
-// Traps nest (a menu inside a window's call); Xlib's handler is one per process and takes no
-// context, so the innermost trap is found here. Editors live on the host's one UI thread.
+// Traps and guards nest (a menu inside a window's call); Xlib's handlers are one per process and
+// take no context, so the innermost of each is found here. Editors live on the host's one UI
+// thread.
 X11ErrorTrap* innermost = nullptr;
+X11IoGuard* innermostGuard = nullptr;
 
 }  // namespace
 
-X11ErrorTrap::X11ErrorTrap(Display* display) : display(display), outer(innermost)
+X11IoGuard::X11IoGuard(Display* display) : display(display), outer(innermostGuard)
+{
+    innermostGuard = this;
+    previousHandler = XSetIOErrorHandler(&X11IoGuard::handle);
+}
+
+X11IoGuard::~X11IoGuard()
+{
+    XSetIOErrorHandler(previousHandler);
+    innermostGuard = outer;
+}
+
+int X11IoGuard::handle(Display* display)
+{
+    bool ours = false;
+    for (X11IoGuard* guard = innermostGuard; guard; guard = guard->outer) {
+        if (guard->display == display) {
+            guard->connectionLost = true;
+            ours = true;
+        }
+    }
+    // Returning lets Xlib go on to the display's exit handler, which returns as well.
+    if (ours)
+        return 0;
+    // Not ours (another thread of the host's): the handler the outermost guard replaced.
+    X11IoGuard* outermost = innermostGuard;
+    while (outermost && outermost->outer)
+        outermost = outermost->outer;
+    if (outermost && outermost->previousHandler)
+        return outermost->previousHandler(display);
+    return 0;
+}
+
+X11ErrorTrap::X11ErrorTrap(Display* display) : io(display), display(display), outer(innermost)
 {
     // No earlier request of ours can still fail: every one was made under a trap.
     innermost = this;
@@ -27,7 +62,7 @@ X11ErrorTrap::~X11ErrorTrap()
 bool X11ErrorTrap::failed()
 {
     XSync(display, False);
-    return errorSeen;
+    return errorSeen || io.lost();
 }
 
 int X11ErrorTrap::handle(Display* display, XErrorEvent* error)

@@ -51,12 +51,13 @@ bool grabSoon(Grab grab)
 
 }  // namespace
 
-int runPopupMenu(Display* display, const MenuVisual& look, const std::vector<MenuItem>& items,
-                 int itemsPerColumn, CPoint position,
+int runPopupMenu(X11Connection& connection, const MenuVisual& look,
+                 const std::vector<MenuItem>& items, int itemsPerColumn, CPoint position,
                  const std::function<bool(XEvent&)>& ownerEvent)
 {
     if (items.empty())
         return -1;
+    Display* display = connection.display();
     MenuLayout layout(items, itemsPerColumn);
     MenuCanvas canvas(layout, items);
 
@@ -90,10 +91,13 @@ int runPopupMenu(Display* display, const MenuVisual& look, const std::vector<Men
     XEvent event;
     // Grabs need a viewable window.
     while (running) {
-        XWindowEvent(display, menu, StructureNotifyMask, &event);
-        if (event.type == MapNotify)
+        if (!connection.wait(event))
+            running = false;
+        else if (event.xany.window != menu)
+            running = ownerEvent(event);
+        else if (event.type == MapNotify)
             break;
-        if (event.type == DestroyNotify)
+        else if (event.type == DestroyNotify)
             running = false;
     }
     // Without the pointer a click elsewhere would never reach us to close the menu; without
@@ -122,12 +126,7 @@ int runPopupMenu(Display* display, const MenuVisual& look, const std::vector<Men
         XQueryPointer(display, menu, &rootReturn, &childReturn, &rootX, &rootY, &start.h, &start.v,
                       &mask);
     }
-    while (running) {
-        XNextEvent(display, &event);
-        if (event.type == MappingNotify) {
-            XRefreshKeyboardMapping(&event.xmapping);
-            continue;
-        }
+    while (running && connection.wait(event)) {
         if (event.xany.window != menu) {
             running = ownerEvent(event);
             continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/platform/Platform.h"
+#include "gui/platform/x11/X11Connection.h"
 
 namespace platform {
 
@@ -20,10 +21,11 @@ struct MenuVisual {
 };
 
 // Shows the menu with its top-left corner at position (root coordinates, shifted to keep the
-// menu on the screen) and waits. Events of other windows go to ownerEvent meanwhile; when it
-// answers false the menu closes as dismissed. Answers the chosen index or -1.
-int runPopupMenu(Display* display, const MenuVisual& look, const std::vector<MenuItem>& items,
-                 int itemsPerColumn, CPoint position,
+// menu on the screen) and waits. Every event not of the menu's own window goes to ownerEvent
+// meanwhile; when it answers false, or the connection is lost, the menu closes as dismissed.
+// Answers the chosen index or -1.
+int runPopupMenu(X11Connection& connection, const MenuVisual& look,
+                 const std::vector<MenuItem>& items, int itemsPerColumn, CPoint position,
                  const std::function<bool(XEvent&)>& ownerEvent);
 
 }  // namespace platform

@@ -120,17 +120,23 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
 {
     if (parent == None || width <= 0 || height <= 0)
         return nullptr;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    std::shared_ptr<X11Connection> connection = X11Connection::ofThisThread();
+    if (!connection)
         return nullptr;
-    std::unique_ptr<X11Window> window(new X11Window(display, width, height, events));
+    std::unique_ptr<X11Window> window(
+        new X11Window(std::move(connection), width, height, events));
     if (!window->open(parent))
         return nullptr;
     return window;
 }
 
-X11Window::X11Window(Display* display, int width, int height, PlatformEvents& events)
-    : display(display), width(width), height(height), events(events)
+X11Window::X11Window(std::shared_ptr<X11Connection> connection, int width, int height,
+                     PlatformEvents& events)
+    : connection(std::move(connection)),
+      display(this->connection->display()),
+      width(width),
+      height(height),
+      events(events)
 {
 }
 
@@ -170,15 +176,19 @@ bool X11Window::open(Window parentWindow)
         window = None;
         return false;
     }
+    connection->listen(window);
     gc = XCreateGC(display, window, 0, nullptr);
     if (!surface.create(display, look.visual, look.depth, width, height))
         return false;
     XMapWindow(display, window);
+    clipboard.emplace(display, window);
     return !trap.failed();
 }
 
 X11Window::~X11Window()
 {
+    *alive = false;
+    connection->forget(window);
     {
         X11ErrorTrap trap(display);
         if (mouseCaptured)
@@ -192,7 +202,6 @@ X11Window::~X11Window()
         if (ownColormap)
             XFreeColormap(display, look.colormap);
     }
-    XCloseDisplay(display);
 }
 
 void X11Window::present(const PixelBuffer& buffer, const CRect& area)
@@ -203,34 +212,48 @@ void X11Window::present(const PixelBuffer& buffer, const CRect& area)
 
 void X11Window::putArea(const CRect& area)
 {
-    if (destroyed || !lastBuffer.pixels)
+    if (gone() || !lastBuffer.pixels)
         return;
     X11ErrorTrap trap(display);
     surface.put(window, gc, lastBuffer, area);
 }
 
+void X11Window::copyToClipboard(const std::string& text)
+{
+    if (clipboard && !gone())
+        clipboard->copy(text);
+}
+
+void X11Window::requestPaste()
+{
+    if (!clipboard || gone())
+        return;
+    if (std::optional<std::string> text = clipboard->requestPaste())
+        events.platformPaste(*text);
+}
+
 void X11Window::pumpEvents()
 {
+    if (gone())
+        return;
+    // The receiver may destroy us, and release the connection, from inside any call we make to
+    // it: these outlive us, and after each call nothing of ours is touched unless we still live.
+    std::shared_ptr<X11Connection> shared = connection;
+    std::shared_ptr<bool> living = alive;
+    const Window ours = window;
     // Every request of ours is made under a trap that waits for its answer, so nothing read
     // here can be an error for the host's handler.
+    shared->read();
     CRect exposed;
-    while (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
+    XEvent event;
+    while (*living && !gone() && shared->next(ours, event))
         handleEvent(event, exposed);
-    }
-    if (!exposed.isEmpty())
+    if (*living && !exposed.isEmpty())
         putArea(exposed);
 }
 
 void X11Window::handleEvent(XEvent& event, CRect& exposed)
 {
-    if (event.type == MappingNotify) {
-        XRefreshKeyboardMapping(&event.xmapping);
-        return;
-    }
-    if (event.xany.window != window)
-        return;
     switch (event.type) {
     case Expose: {
         CRect area(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
@@ -257,18 +280,21 @@ void X11Window::handleEvent(XEvent& event, CRect& exposed)
     case MotionNotify: {
         // Only the latest of a run of moves matters to a drag.
         XEvent next;
-        while (XPending(display)) {
-            XPeekEvent(display, &next);
-            if (next.type != MotionNotify || next.xany.window != window)
-                break;
-            XNextEvent(display, &event);
-        }
+        while (connection->peek(window, next) && next.type == MotionNotify)
+            connection->next(window, event);
         events.platformMouseMoved({event.xmotion.x, event.xmotion.y},
                                   buttonFlags(event.xmotion.state));
         break;
     }
     case KeyPress:
         handleKeyPress(event.xkey);
+        break;
+    case SelectionRequest:
+    case SelectionClear:
+    case SelectionNotify:
+        if (clipboard)
+            if (std::optional<std::string> pasted = clipboard->handle(event))
+                events.platformPaste(*pasted);
         break;
     case FocusOut:
         // Our own grabs (the popup menu) move the focus only for a while; and the keyboard
@@ -321,7 +347,11 @@ void X11Window::handleKeyPress(XKeyEvent& press)
     // so the character comes from the keysym.
     char text[8];
     KeySym key = NoSymbol;
-    XLookupString(&press, text, sizeof text, &key, nullptr);
+    {
+        // The first key after a change of the keyboard fetches its map from the server.
+        X11IoGuard guard(display);
+        XLookupString(&press, text, sizeof text, &key, nullptr);
+    }
     key = composer.feed(key);
     if (key == NoSymbol)
         return;
@@ -336,7 +366,7 @@ void X11Window::handleKeyPress(XKeyEvent& press)
 
 void X11Window::setMouseCapture(bool capture)
 {
-    if (destroyed || capture == mouseCaptured)
+    if (gone() || capture == mouseCaptured)
         return;
     X11ErrorTrap trap(display);
     if (capture)
@@ -352,7 +382,7 @@ void X11Window::setMouseCapture(bool capture)
 
 void X11Window::setKeyboardFocus(bool focus)
 {
-    if (destroyed || focus == focusTaken)
+    if (gone() || focus == focusTaken)
         return;
     X11ErrorTrap trap(display);
     if (!focus) {
@@ -393,7 +423,7 @@ void X11Window::selectInput(bool keys)
 
 int X11Window::popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn, CPoint where)
 {
-    if (destroyed)
+    if (gone())
         return -1;
     X11ErrorTrap trap(display);
     int rootX = 0;
@@ -404,8 +434,11 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn,
         trap.failed())
         return -1;
     auto ownerEvent = [this](XEvent& event) {
-        if (event.xany.window != window)
+        if (event.xany.window != window) {
+            // Another window's, for its own pump.
+            connection->route(event);
             return true;
+        }
         if (event.type == Expose) {
             putArea({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                      event.xexpose.y + event.xexpose.height});
@@ -415,7 +448,7 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn,
         }
         return true;
     };
-    int choice = runPopupMenu(display, look, items, itemsPerColumn, {rootX, rootY}, ownerEvent);
+    int choice = runPopupMenu(*connection, look, items, itemsPerColumn, {rootX, rootY}, ownerEvent);
     // The menu's grab ended any capture of ours.
     mouseCaptured = false;
     return choice;
@@ -423,6 +456,8 @@ int X11Window::popupMenu(const std::vector<MenuItem>& items, int itemsPerColumn,
 
 void* X11Window::nativeHandle()
 {
+    if (gone())
+        return nullptr;
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
 }
 
