@@ -1,7 +1,6 @@
 #include "editor/Editor.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "editor/EditorLayout.h"
 #include "editor/OptionMenu.h"
