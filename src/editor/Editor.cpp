@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "editor/EditorLayout.h"
 #include "editor/OptionMenu.h"
@@ -177,6 +176,8 @@ bool Editor::open(void* parentWindow)
 
 void Editor::close()
 {
+    // Nothing is loaded or saved once the window is gone; ending the dialog calls no host.
+    pendingCommand.reset();
     if (!frame)
         return;
     // The window counts as closed from here on, for whatever the host does while it goes.
@@ -264,7 +265,10 @@ void Editor::idle()
         voiceLabel->setText(text);
         showPushedValues();
     }
-    AEffGUIEditor::idle();
+    std::shared_ptr<bool> living = alive;
+    pollFileCommand();
+    if (*living)
+        AEffGUIEditor::idle();
 }
 
 void Editor::setParameter(VstInt32 index, float value)
@@ -334,57 +338,43 @@ void Editor::endEdit(long index)
 
 void Editor::runMenuEntry(int entry)
 {
-    switch (entry) {
-    case 0:
-        savePreset();
-        break;
-    case 1:
-        loadPreset();
-        break;
-    case 2:
-        saveBank();
-        break;
-    case 3:
-        loadBank();
-        break;
-    default:
-        if (entry >= kFirstProgramEntry && entry < kFirstProgramEntry + kNumPrograms)
-            controller->setProgram(entry - kFirstProgramEntry);
-        else if (entry >= kFirstSizeEntry && entry < kFirstSizeEntry + kNumWindowSizes)
-            chooseWindowSize(kWindowSizes[entry - kFirstSizeEntry]);
-        break;
-    }
+    constexpr FileCommandKind kCommands[] = {FileCommandKind::SavePreset, FileCommandKind::LoadPreset,
+                                             FileCommandKind::SaveBank, FileCommandKind::LoadBank};
+    const int firstProgram = menu ? menu->firstProgramEntry() : kFirstProgramEntry;
+    if (firstProgram == kFirstProgramEntry && entry >= 0 && entry < 4)
+        startFileCommand(kCommands[entry]);
+    else if (entry >= firstProgram && entry < firstProgram + kNumPrograms)
+        controller->setProgram(entry - firstProgram);
+    else if (firstProgram == kFirstProgramEntry && entry >= kFirstSizeEntry &&
+             entry < kFirstSizeEntry + kNumWindowSizes)
+        chooseWindowSize(kWindowSizes[entry - kFirstSizeEntry]);
 }
 
-void Editor::savePreset()
+void Editor::startFileCommand(FileCommandKind kind)
 {
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    tolvaren::savePreset(bank.data(), controller->getProgram(), systemWindow, *commandDialogs);
+    if (pendingCommand)
+        return;
+    pendingCommand = std::make_unique<FileCommand>(kind, controller->getProgram(), systemWindow,
+                                                   *commandDialogs, *controller);
+    // A dialog that answers as it opens finishes the command at once.
+    pollFileCommand();
 }
 
-void Editor::loadPreset()
+void Editor::pollFileCommand()
 {
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    const int program = controller->getProgram();
-    if (tolvaren::loadPreset(bank.data(), program, systemWindow, *commandDialogs))
-        controller->loadProgram(program, bank[static_cast<size_t>(program)]);
-}
-
-void Editor::saveBank()
-{
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    tolvaren::saveBank(bank.data(), systemWindow, *commandDialogs);
-}
-
-void Editor::loadBank()
-{
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    if (tolvaren::loadBank(bank.data(), systemWindow, *commandDialogs))
-        controller->loadBank(bank.data());
+    if (!pendingCommand)
+        return;
+    // A load ends in the host, which may close the window or delete the instance in answer:
+    // the command runs from here, out of the editor's hands.
+    std::shared_ptr<bool> living = alive;
+    std::unique_ptr<FileCommand> command = std::move(pendingCommand);
+    const bool over = command->poll();
+    if (!*living)
+        return;
+    if (!over)
+        pendingCommand = std::move(command);
+    if (menu)
+        menu->offersFileCommands = !pendingCommand;
 }
 
 }  // namespace tolvaren

@@ -10,6 +10,7 @@
 #include "editor/TooltipEditor.h"
 #include "engine/Parameters.h"
 #include "engine/PluginEditor.h"
+#include "presets/FileCommands.h"
 
 class CKickButton;
 class CSplashScreen;
@@ -58,7 +59,8 @@ private:
     // Brings the values the plug-in pushed into the knobs and displays (user-interface thread).
     void showPushedValues();
     KnobPair& pairOf(int parameter);
-    // The entries of the program menu: the four file commands, the window sizes, the programs.
+    // The entries of the program menu: the four file commands, the window sizes, the programs;
+    // only the programs while a file command is under way.
     void runMenuEntry(int entry);
     // The size a window opens at: the user's choice, else the host's request, else what the
     // system asks for.
@@ -66,10 +68,9 @@ private:
     void setRectFor(int percent);
     // Redraws the open window at another size, once the host has made room for it.
     void resize(int percent);
-    void savePreset();
-    void loadPreset();
-    void saveBank();
-    void loadBank();
+    void startFileCommand(FileCommandKind kind);
+    // Carries the file command under way on, from the window's thread, without waiting.
+    void pollFileCommand();
 
     std::unique_ptr<EditorController> controller;
     CSplashScreen* splash = nullptr;
@@ -93,6 +94,8 @@ private:
 
     EditorDialogs editorDialogs;
     CommandDialogs* commandDialogs = &editorDialogs;
+    // At most one at a time; it goes with the window, its dialog closed.
+    std::unique_ptr<FileCommand> pendingCommand;
 };
 
 }  // namespace tolvaren

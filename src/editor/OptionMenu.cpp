@@ -29,12 +29,15 @@ CMouseEventResult OptionMenu::onMouseDown(CPoint&, const long& buttons)
     beginEdit();
     if (controller) {
         removeAllEntry();
-        for (const char* command : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
-            addEntry(command);
-        addSeparator();
-        addEntry("Window size", kDisabled);
-        for (int size : kWindowSizes)
-            addEntry((std::to_string(size) + " %").c_str(), size == windowSize ? long{kChecked} : 0L);
+        firstProgramEntry_ = offersFileCommands ? kFirstProgramEntry : 0;
+        if (offersFileCommands) {
+            for (const char* command : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
+                addEntry(command);
+            addSeparator();
+            addEntry("Window size", kDisabled);
+            for (int size : kWindowSizes)
+                addEntry((std::to_string(size) + " %").c_str(), size == windowSize ? long{kChecked} : 0L);
+        }
         char name[kProgramNameLength + 1];
         for (int i = 0; i < kNumPrograms; ++i) {
             controller->getProgramName(i, name);

@@ -1,6 +1,6 @@
 // The program menu: an icon that opens the four file commands and the window sizes in a column of
 // their own, and the names of all 99 programs in four more, read afresh from the bank at every
-// click.
+// click. While a file command is under way, its dialog open, the menu lists the programs alone.
 #pragma once
 
 #include "gui/COptionMenu.h"
@@ -21,9 +21,16 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
 
+    // Where the programs begin in the menu last opened.
+    int firstProgramEntry() const { return firstProgramEntry_; }
+
     EditorController* controller = nullptr;
     // The window's size in percent, marked in the menu.
     int windowSize = 100;
+    bool offersFileCommands = true;
+
+private:
+    int firstProgramEntry_ = kFirstProgramEntry;
 };
 
 }  // namespace tolvaren
