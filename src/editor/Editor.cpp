@@ -96,6 +96,29 @@ bool Editor::open(void* parentWindow)
     close();
     const ERect promised = rect;
     const int size = preferredSize(parentWindow);
+    setRectFor(size);
+    AEffGUIEditor::open(parentWindow);
+    frame = new CFrame({0, 0, kEditorWidth, kEditorHeight}, parentWindow, this, size / 100.0f);
+    // A parent that is no window, or no display to show one on, must not be reported as an
+    // opened window: the host would wait for a window that never appears.
+    if (!frame->hasWindow()) {
+        delete frame;
+        frame = nullptr;
+        AEffGUIEditor::close();
+        return false;
+    }
+    valuesPushed.store(false, std::memory_order_relaxed);
+    addViews(size);
+    editorDialogs.attach(frame);
+    openSize = size;
+    // The parent's screen may ask for another size than the host was told before it made room.
+    if (promised.right && (promised.right != rect.right || promised.bottom != rect.bottom))
+        askForSize(rect.right, rect.bottom);
+    return true;
+}
+
+void Editor::addViews(int size)
+{
     const float scale = size / 100.0f;
     CBitmap* images[7];
     for (int i = 0; i < 7; ++i)
@@ -107,30 +130,11 @@ bool Editor::open(void* parentWindow)
     CBitmap* previousImage = images[4];
     CBitmap* menuInactive = images[5];
     CBitmap* menuActive = images[6];
-
-    int width = background->isLoaded() ? background->getWidth() : kEditorWidth;
-    int height = background->isLoaded() ? background->getHeight() : kEditorHeight;
-    rect = {0, 0, static_cast<int16_t>(height * size / 100), static_cast<int16_t>(width * size / 100)};
-    AEffGUIEditor::open(parentWindow);
-
-    CRect frameSize(0, 0, width / 8 * 8, height / 8 * 8);
-    frame = new CFrame(frameSize, parentWindow, this, scale);
-    // A parent that is no window, or no display to show one on, must not be reported as an
-    // opened window: the host would wait for a window that never appears.
-    if (!frame->hasWindow()) {
-        for (CBitmap* image : images)
-            image->forget();
-        delete frame;
-        frame = nullptr;
-        AEffGUIEditor::close();
-        return false;
-    }
     frame->setBackground(background);
 
-    splash = new CSplashScreen(kSplashRect, this, kParamSplash, splashImage, frameSize, {0, 0});
+    splash = new CSplashScreen(kSplashRect, this, kParamSplash, splashImage, frame->getViewSize(), {0, 0});
     frame->addView(splash);
 
-    valuesPushed.store(false, std::memory_order_relaxed);
     for (int slot = 0; slot < kNumParams; ++slot) {
         const KnobPlace& place = kKnobPlaces[slot];
         const float value = playedValue(place.parameter, controller->getParameter(place.parameter));
@@ -152,6 +156,7 @@ bool Editor::open(void* parentWindow)
     menu = new OptionMenu(kMenuRect, this, menuInactive, menuActive);
     menu->controller = controller.get();
     menu->windowSize = size;
+    menu->offersFileCommands = !pendingCommand;
     menu->setNbItemsPerColumn(kMenuItemsPerColumn);
     frame->addView(menu);
     previousButton = new CKickButton(kPreviousRect, this, kParamPreviousProgram,
@@ -165,13 +170,15 @@ bool Editor::open(void* parentWindow)
 
     for (CBitmap* image : images)
         image->forget();
-    editorDialogs.attach(frame);
-    openSize = size;
-    // The parent's screen may ask for another size than the host was told before it made room.
-    if (promised.right && (promised.right != rect.right || promised.bottom != rect.bottom))
-        if (auto* extended = dynamic_cast<AudioEffectX*>(effect))
-            extended->sizeWindow(rect.right, rect.bottom);
-    return true;
+}
+
+void Editor::forgetDisplays()
+{
+    for (KnobPair& pair : knobs) {
+        if (!pair.display->isAttached())
+            pair.display->forget();
+        pair = {};
+    }
 }
 
 void Editor::close()
@@ -190,11 +197,7 @@ void Editor::close()
     const char* typed = nameField->pendingText();
     std::string pendingName = typed ? typed : "";
     bool commitName = typed != nullptr;
-    for (KnobPair& pair : knobs) {
-        if (!pair.display->isAttached())
-            pair.display->forget();
-        pair = {};
-    }
+    forgetDisplays();
     // The frame lives on while a call of ours runs in it (the host may close the window from
     // inside any of them), but it no longer reaches this editor.
     closing->detach();
@@ -233,22 +236,39 @@ void Editor::chooseWindowSize(int percent)
         resize(percent);
 }
 
+bool Editor::askForSize(int width, int height)
+{
+    if (sizeRequest)
+        return sizeRequest(width, height);
+    if (auto* extended = dynamic_cast<AudioEffectX*>(effect))
+        return extended->sizeWindow(width, height);
+    return true;
+}
+
 void Editor::resize(int percent)
 {
     if (percent == openSize)
         return;
     // The host may close the window, or delete the instance, from inside its answer.
     std::shared_ptr<bool> living = alive;
-    auto* extended = dynamic_cast<AudioEffectX*>(effect);
-    const bool roomMade = !extended || extended->sizeWindow(kEditorWidth * percent / 100,
-                                                            kEditorHeight * percent / 100);
+    const bool roomMade = askForSize(kEditorWidth * percent / 100, kEditorHeight * percent / 100);
     if (!*living || !openSize || !roomMade)
         return;
-    // A new window in the host's: the old one goes when the call that chose the size ends.
-    void* parentWindow = systemWindow;
-    close();
+    // The same window in the host's, drawn anew at the new size: a host that keeps its handle
+    // (an LV2 host does) goes on holding the right one. A name being typed is kept, and handed
+    // over last, since the host may answer it by closing the window.
+    const char* typed = nameField->pendingText();
+    const std::string pendingName = typed ? typed : "";
+    const bool commitName = typed != nullptr;
+    nameField->setListener(nullptr);
+    forgetDisplays();
+    frame->removeAll();
+    frame->setScale(percent / 100.0f);
     setRectFor(percent);
-    open(parentWindow);
+    openSize = percent;
+    addViews(percent);
+    if (commitName)
+        controller->setProgramName(renamedProgram, pendingName.c_str());
 }
 
 void Editor::idle()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "editor/EditorController.h"
@@ -49,6 +50,9 @@ public:
     // The user's choice of size, remembered for the next windows; the open window takes it at
     // once where the host makes room for it.
     void chooseWindowSize(int percent);
+    // How the window asks its host for another size in pixels, true when the host made room;
+    // without it, a VST 2.4 host is asked by audioMasterSizeWindow.
+    std::function<bool(int width, int height)> sizeRequest;
 
 private:
     struct KnobPair {
@@ -68,6 +72,11 @@ private:
     void setRectFor(int percent);
     // Redraws the open window at another size, once the host has made room for it.
     void resize(int percent);
+    // Makes the window's views, with the images for its size.
+    void addViews(int size);
+    bool askForSize(int width, int height);
+    // Lets go of the value displays that are not shown (the frame holds those that are).
+    void forgetDisplays();
     void startFileCommand(FileCommandKind kind);
     // Carries the file command under way on, from the window's thread, without waiting.
     void pollFileCommand();

@@ -53,9 +53,6 @@ inline const CRect kPreviousRect{356, 112, 372, 128};
 inline const CRect kNextRect{372, 112, 388, 128};
 inline const CRect kVoiceLabelRect{460, 112, 524, 128};
 
-// Entries per column of the program menu: the commands and window sizes fill the first, the 99
-// programs four more.
-inline constexpr int kMenuItemsPerColumn = 25;
 // The splash page's and the buttons' image heights.
 inline constexpr CCoord kButtonImageHeight = 16;
 

@@ -13,6 +13,8 @@ class EditorController;
 // then the programs.
 inline constexpr int kFirstSizeEntry = 6;
 inline constexpr int kFirstProgramEntry = 11;
+// Entries per column: the commands and window sizes fill the first, the 99 programs four more.
+inline constexpr int kMenuItemsPerColumn = 25;
 
 class OptionMenu : public COptionMenu {
 public:

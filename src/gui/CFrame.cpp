@@ -144,6 +144,41 @@ void CFrame::setBackground(CBitmap* bitmap)
     invalidRect(size);
 }
 
+void CFrame::setScale(float pixelsPerUnit)
+{
+    if (!(pixelsPerUnit > 0) || pixelsPerUnit == scale)
+        return;
+    scale = pixelsPerUnit;
+    pixelWidth = std::max(0, static_cast<int>(std::lround(size.width() * scale)));
+    pixelHeight = std::max(0, static_cast<int>(std::lround(size.height() * scale)));
+    pixels.assign(static_cast<size_t>(pixelWidth) * pixelHeight, 0xFF000000u);
+    if (window) {
+        window->setScale(scale);
+        window->resize(pixelWidth, pixelHeight);
+    }
+    invalidRect(size);
+}
+
+void CFrame::removeAll()
+{
+    setFocusView(nullptr);
+    mouseView = nullptr;
+    if (window)
+        window->setMouseCapture(false);
+    if (modalView) {
+        CView* leaving = modalView;
+        modalView = nullptr;
+        leaving->removed();
+        leaving->forget();
+    }
+    while (!views.empty()) {
+        CView* view = views.back();
+        views.pop_back();
+        view->removed();
+        view->forget();
+    }
+}
+
 void CFrame::addView(CView* view)
 {
     if (!view || view->isAttached())

@@ -33,12 +33,19 @@ public:
 
     void setBackground(CBitmap* bitmap);
 
+    // Draws the window at another scale from now on: its buffer and the platform's window take
+    // the new size in pixels, and the whole window is drawn anew.
+    void setScale(float pixelsPerUnit);
+
     // Shows the view above all others, taking over the caller's reference.
     void addView(CView* view);
     // Stops showing the view; with release the frame's reference is given up, without it the
     // caller keeps the view alive.
     void removeView(CView* view, bool release = true);
     bool isChild(const CView* view) const;
+    // Stops showing every view, the one over everything too, and gives them up, drawing
+    // nothing: whoever calls it shows something else in their place.
+    void removeAll();
     int getNbViews() const { return static_cast<int>(views.size()); }
     // The views from the bottom up; null past the last.
     CView* getView(int index) const

@@ -41,6 +41,7 @@ HostFeatures readFeatures(const LV2_Feature* const* features)
     return found;
 }
 
+// The ui:scaleFactor among the host's options, 0 where it gives none.
 float scaleFactorOf(const LV2_Options_Option* options, LV2_URID_Map& map)
 {
     const LV2_URID key = map.map(map.handle, LV2_UI__scaleFactor);
@@ -49,7 +50,7 @@ float scaleFactorOf(const LV2_Options_Option* options, LV2_URID_Map& map)
         if (option->key == key && option->type == atomFloat && option->size == sizeof(float) &&
             option->value)
             return *static_cast<const float*>(option->value);
-    return 1.0f;
+    return 0.0f;
 }
 
 }  // namespace
@@ -61,11 +62,19 @@ PluginWindow* PluginWindow::create(LV2UI_Write_Function write, LV2UI_Controller 
     if (!found.map || !found.parent || !write)
         return nullptr;
     std::unique_ptr<PluginWindow> window(new PluginWindow);
-    window->hostScaleFactor = scaleFactorOf(found.options, *found.map);
     auto controller = std::make_unique<Lv2Controller>(write, host, *found.map, found.touch);
     window->controller = controller.get();
     window->editor = std::make_unique<Editor>(nullptr, std::move(controller));
     window->controller->setView(window->editor.get());
+    // The host's scale where it gives one: the size the window opens at without a user's choice.
+    if (const float scale = scaleFactorOf(found.options, *found.map); scale > 0)
+        window->editor->setScaleFactor(scale);
+    // A size chosen in the window is asked of the host; without the resize feature the host's
+    // window cannot follow, and the size waits for the next opening.
+    const LV2UI_Resize* resize = found.resize;
+    window->editor->sizeRequest = [resize](int width, int height) {
+        return resize && resize->ui_resize(resize->handle, width, height) == 0;
+    };
     if (!window->editor->open(found.parent))
         return nullptr;
     *widget = window->editor->getFrame()->getNativeWindow();

@@ -33,8 +33,6 @@ private:
     std::unique_ptr<Editor> editor;
     // Owned by the editor.
     Lv2Controller* controller = nullptr;
-    // The host's ui:scaleFactor, kept for the window-size work: the window does not scale yet.
-    float hostScaleFactor = 1.0f;
 };
 
 }  // namespace tolvaren::lv2

@@ -27,6 +27,8 @@ SIZES = {
 }
 LARGER = {name.replace(".png", "_2x.png"): (2 * w, 2 * h) for name, (w, h) in SIZES.items()}
 SIZES.update(LARGER)
+# The larger knob strip is stored with its 101 frames side by side.
+SIZES["knob_2x.png"] = (128 * 101, 128)
 
 FIELD = (32, 32, 32)
 PANEL = (128, 175, 229)
@@ -89,16 +91,33 @@ class Files(unittest.TestCase):
             self.assertEqual(struct.unpack(">IIBB", head[16:26]), (width, height, 8, 6))
 
 
+def stacked(side_by_side, pieces):
+    """A strip stored as pieces side by side, stacked again as the editor stacks it."""
+    width = side_by_side.get_width() // pieces
+    height = side_by_side.get_height()
+    strip = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height * pieces)
+    ctx = cairo.Context(strip)
+    ctx.set_operator(cairo.OPERATOR_SOURCE)
+    for piece in range(pieces):
+        ctx.set_source_surface(side_by_side, -piece * width, piece * height)
+        ctx.rectangle(0, piece * height, width, height)
+        ctx.fill()
+    return strip
+
+
 class TwiceTheSize(unittest.TestCase):
     def test_same_drawing_as_the_image_at_its_size(self):
         """Halved, each larger image must look like its smaller one: a part drawn in pixels
         rather than units would stand out at twice the distance."""
         for name in LARGER:
             small = Image(name.replace("_2x", ""))
+            large = Image(name).surface
+            if name == "knob_2x.png":
+                large = stacked(large, 101)
             halved = cairo.ImageSurface(cairo.FORMAT_ARGB32, small.width, small.height)
             ctx = cairo.Context(halved)
             ctx.scale(0.5, 0.5)
-            ctx.set_source_surface(Image(name).surface)
+            ctx.set_source_surface(large)
             ctx.get_source().set_filter(cairo.FILTER_GOOD)
             ctx.paint()
             halved.flush()

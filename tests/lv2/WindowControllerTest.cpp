@@ -3,6 +3,8 @@
 // the bank, and what the window makes of notifications it cannot use.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include <lv2/atom/forge.h>
 
+#include "editor/OptionMenu.h"
 #include "Lv2TestHost.h"
 #include "WindowLink.h"
 #include "editor/Editor.h"
@@ -33,7 +36,7 @@ using tolvaren::kNumParams;
 
 constexpr int kMenuX = 340;
 constexpr int kMenuY = 120;
-constexpr int kFirstProgramEntry = 5;
+using tolvaren::kFirstProgramEntry;
 enum MenuEntry { kSavePreset, kLoadPreset, kSaveBank, kLoadBank };
 
 const float kStoredValues[kNumParams] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f,
@@ -66,6 +69,8 @@ class LinkedWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The window's remembered settings are the test's own: none.
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         // The instance has a history before the window opens.
         host.rename(10, "Renamed");
         host.store(42, "Stored", kStoredValues);

@@ -14,17 +14,20 @@
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
+#include "editor/OptionMenu.h"
 #include "Lv2TestHost.h"
 #include "WindowLink.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "editor/PluginWindowChecks.h"
 #include "gui/X11TestDisplay.h"
 #include "gui/XvfbServer.h"
 #include "lv2/Messages.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ using plugin_window::kHeight;
 using plugin_window::kWidth;
 
 constexpr int kDecay = 2;
-constexpr int kFirstProgramEntry = 5;
+using tolvaren::kFirstProgramEntry;
 
 class Lv2Window : public ::testing::Test {
 protected:
@@ -56,6 +59,8 @@ protected:
 
     void SetUp() override
     {
+        // The window's remembered settings are the test's own: none.
+        setenv("XDG_CONFIG_HOME", (settings / "config").c_str(), 1);
         ASSERT_TRUE(server->running()) << "Xvfb did not start";
         ASSERT_NE(library, nullptr) << dlerror();
         const auto entry =
@@ -93,19 +98,14 @@ protected:
     }
 
     // Opens the window as a host does: features, the controls' values, then idling.
-    bool open(bool offerTouch = true)
+    bool open(bool offerTouch = true, float scale = 1.0f)
     {
         const LV2_URID scaleKey = UriMap::shared().map(LV2_UI__scaleFactor);
         const LV2_URID floatType = UriMap::shared().map(LV2_ATOM__Float);
-        static const float scale = 2.0f;
         const LV2_Options_Option options[] = {
             {LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof scale, floatType, &scale},
             {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
         };
-        LV2UI_Resize resize = {this, [](LV2UI_Feature_Handle self, int width, int height) {
-                                   static_cast<Lv2Window*>(self)->sizes.emplace_back(width, height);
-                                   return 0;
-                               }};
         const LV2_Feature map = {LV2_URID__map, UriMap::shared().mapFeature()};
         const LV2_Feature unmap = {LV2_URID__unmap, UriMap::shared().unmapFeature()};
         const LV2_Feature parentFeature = {LV2_UI__parent,
@@ -229,6 +229,12 @@ protected:
     LV2UI_Handle handle = nullptr;
     LV2UI_Widget widget = nullptr;
     std::vector<std::pair<int, int>> sizes;
+    // Kept for the window's life, as a host keeps what its features point to.
+    LV2UI_Resize resize = {this, [](LV2UI_Feature_Handle self, int width, int height) {
+                               static_cast<Lv2Window*>(self)->sizes.emplace_back(width, height);
+                               return 0;
+                           }};
+    tolvaren::testing::TempFolder settings;
 };
 
 std::unique_ptr<tolvaren::testing::XvfbServer> Lv2Window::server;
@@ -302,12 +308,18 @@ TEST_F(Lv2Window, AProgramChosenInTheMenuIsTheOneTheInstancePlays)
     ASSERT_TRUE(open());
     std::vector<platform::MenuItem> items{
         {"Save Preset..."}, {"Load Preset..."}, {"Save Bank..."}, {"Load Bank..."}, {"", true}};
+    items.push_back({"Window size"});
+    items.back().disabled = true;
+    for (const char* size : {"100 %", "125 %", "150 %", "175 %", "200 %"})
+        items.push_back({size});
+    items[tolvaren::kFirstSizeEntry].checked = true;
     for (const Notification& note : instanceReport())
         if (note.type == TOLVAREN_LV2__Name)
             items.push_back({note.name});
-    ASSERT_EQ(items.size(), 104u);
+    ASSERT_EQ(items.size(), 110u);
+    items[kFirstProgramEntry].columnBreak = true;
     const int chosen = 4;
-    tolvaren::testing::MenuUser user(items, 26);
+    tolvaren::testing::MenuUser user(items, tolvaren::kMenuItemsPerColumn);
     std::thread hand([&] {
         if (user.waitForMenu())
             user.clickItem(kFirstProgramEntry + chosen);
@@ -373,6 +385,38 @@ TEST_F(Lv2Window, ClosesCleanlyAndOpensAgain)
     close();
     XSync(display, False);
     EXPECT_EQ(hostErrors, 0);
+}
+
+// The host's ui:scaleFactor sizes the window; a size chosen in the menu is asked of the host
+// and drawn in the same window, whose handle the host keeps.
+TEST_F(Lv2Window, TheHostsScaleAndTheUsersChoiceSizeTheWindow)
+{
+    ASSERT_TRUE(open(true, 2.0f));
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{1712, 656}}));
+    XResizeWindow(display, parent, 1712, 656);
+    XSync(display, False);
+    // The keyboard passes over the separator and the heading: seven steps reach 150 %.
+    tolvaren::testing::MenuUser user({}, 0);
+    std::thread hand([&] {
+        if (!user.waitForMenu())
+            return;
+        for (int step = 0; step < 7; ++step)
+            user.tap(XK_Down);
+        user.tap(XK_Return);
+    });
+    moveTo(680, 240);
+    button(true);
+    button(false);
+    hand.join();
+    idleFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(sizes.back(), std::make_pair(1284, 492)) << "150 % asked of the host";
+    const auto children = childrenOfParent();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(widget), children[0]) << "still the widget the host holds";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, children[0], &attributes));
+    EXPECT_EQ(attributes.width, 1284);
+    EXPECT_EQ(attributes.height, 492);
 }
 
 }  // namespace

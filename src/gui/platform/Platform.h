@@ -62,6 +62,9 @@ public:
     // popup menu on X11).
     void setScale(float pixelsPerUnit) { scale = pixelsPerUnit; }
 
+    // Changes the window's size in pixels; the buffers presented from then on have that size.
+    virtual void resize(int width, int height) = 0;
+
     // Puts the area of the buffer on the screen (at once or at the next paint the platform asks
     // for; the buffer stays valid for the window's life). The back end never draws on its own.
     virtual void present(const PixelBuffer& buffer, const CRect& area) = 0;

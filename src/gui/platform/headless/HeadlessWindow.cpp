@@ -19,6 +19,13 @@ HeadlessWindow::~HeadlessWindow()
         parent.window = nullptr;
 }
 
+void HeadlessWindow::resize(int newWidth, int newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+    screen.assign(static_cast<size_t>(width) * height, 0);
+}
+
 void HeadlessWindow::present(const PixelBuffer& buffer, const CRect& area)
 {
     CRect visible = area.intersected({0, 0, width, height});

@@ -33,6 +33,7 @@ public:
     HeadlessWindow(HeadlessParent& parent, int width, int height, PlatformEvents& events);
     ~HeadlessWindow() override;
 
+    void resize(int newWidth, int newHeight) override;
     void present(const PixelBuffer& buffer, const CRect& area) override;
     void pumpEvents() override {}
     void setMouseCapture(bool capture) override { mouseCaptured = capture; }

@@ -118,7 +118,7 @@ std::unique_ptr<Win32Window> Win32Window::create(HWND parent, int width, int hei
     return self;
 }
 
-bool Win32Window::open(HWND parent)
+bool Win32Window::makePixels()
 {
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -128,12 +128,49 @@ bool Win32Window::open(HWND parent)
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    pixels = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    memoryDC = CreateCompatibleDC(nullptr);
-    if (!pixels || !bits || !memoryDC)
+    HBITMAP made = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!made || !bits) {
+        if (made)
+            DeleteObject(made);
         return false;
+    }
+    if (!memoryDC && !(memoryDC = CreateCompatibleDC(nullptr))) {
+        DeleteObject(made);
+        return false;
+    }
+    HGDIOBJ before = SelectObject(memoryDC, made);
+    if (!memoryDCBitmap)
+        memoryDCBitmap = before;
+    if (pixels)
+        DeleteObject(pixels);
+    pixels = made;
     pixelBits = static_cast<uint32_t*>(bits);
-    memoryDCBitmap = SelectObject(memoryDC, pixels);
+    return true;
+}
+
+void Win32Window::resize(int newWidth, int newHeight)
+{
+    if (newWidth <= 0 || newHeight <= 0)
+        return;
+    const int oldWidth = width;
+    const int oldHeight = height;
+    width = newWidth;
+    height = newHeight;
+    // GDI may still be reading the old section for an earlier blit.
+    GdiFlush();
+    if (!makePixels()) {
+        width = oldWidth;
+        height = oldHeight;
+        return;
+    }
+    if (window)
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Win32Window::open(HWND parent)
+{
+    if (!makePixels())
+        return false;
 
     const wchar_t* name = takeWindowClass(windowProc);
     if (!name)

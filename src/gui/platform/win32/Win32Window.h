@@ -15,6 +15,7 @@ public:
                                                PlatformEvents& events);
     ~Win32Window() override;
 
+    void resize(int newWidth, int newHeight) override;
     void present(const PixelBuffer& buffer, const CRect& area) override;
     void pumpEvents() override {}
     void setMouseCapture(bool capture) override;
@@ -27,6 +28,8 @@ public:
 private:
     Win32Window(int width, int height, PlatformEvents& events);
     bool open(HWND parent);
+    // The DIB section the window is painted from, at the window's size.
+    bool makePixels();
 
     // One message being handled; set when the window is deleted from inside a call the message
     // made into the frame (the host may close the editor from there), so that nothing of the

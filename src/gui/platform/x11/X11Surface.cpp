@@ -43,7 +43,9 @@ unsigned long X11Surface::Channel::place(uint32_t value8) const
     return ((value8 * top + 127) / 255) << shift;
 }
 
-X11Surface::~X11Surface()
+X11Surface::~X11Surface() { release(); }
+
+void X11Surface::release()
 {
     if (!image)
         return;
@@ -51,10 +53,12 @@ X11Surface::~X11Surface()
     if (!converting)
         image->data = nullptr;
     XDestroyImage(image);
+    image = nullptr;
 }
 
 bool X11Surface::create(Display* display, Visual* visual, int depth, int width, int height)
 {
+    release();
     this->display = display;
     if (visual->c_class != TrueColor)
         return false;

@@ -14,14 +14,17 @@ public:
     X11Surface(const X11Surface&) = delete;
     X11Surface& operator=(const X11Surface&) = delete;
 
-    // Sets up for drawables of this visual and depth, up to width × height. False when the
-    // visual cannot show our colours (only TrueColor can without a colour map of our own).
+    // Sets up for drawables of this visual and depth, up to width × height, again for another
+    // size. False when the visual cannot show our colours (only TrueColor can without a colour
+    // map of our own).
     bool create(Display* display, Visual* visual, int depth, int width, int height);
 
     // Sends the area of the buffer to the same place in the drawable. Allocates nothing.
     void put(Drawable drawable, GC gc, const PixelBuffer& buffer, const CRect& area);
 
 private:
+    void release();
+
     struct Channel {
         int shift = 0;
         int bits = 0;

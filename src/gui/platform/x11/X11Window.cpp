@@ -208,6 +208,19 @@ X11Window::~X11Window()
     }
 }
 
+void X11Window::resize(int newWidth, int newHeight)
+{
+    if (gone() || newWidth <= 0 || newHeight <= 0)
+        return;
+    width = newWidth;
+    height = newHeight;
+    // The old buffer is gone with the old size; the frame presents the new one at once.
+    lastBuffer = {nullptr, 0, 0};
+    X11ErrorTrap trap(display);
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    surface.create(display, look.visual, look.depth, width, height);
+}
+
 void X11Window::present(const PixelBuffer& buffer, const CRect& area)
 {
     lastBuffer = buffer;

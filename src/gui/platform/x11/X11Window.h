@@ -23,6 +23,7 @@ public:
                                              PlatformEvents& events);
     ~X11Window() override;
 
+    void resize(int newWidth, int newHeight) override;
     void present(const PixelBuffer& buffer, const CRect& area) override;
     void pumpEvents() override;
     void setMouseCapture(bool capture) override;
