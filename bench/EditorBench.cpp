@@ -1,5 +1,6 @@
-// Cost of the window at 100 % and 200 %: opening it (the seven images decoded anew, every view
-// built and the whole window drawn), closing it, drawing it whole, and an idle with nothing to do.
+// Cost of the window at 100 % and 200 % (opening at 150 % too, whose images are averaged down
+// from the larger ones): opening it (the images it shows decoded anew, every view built and the
+// whole window drawn), closing it, drawing it whole, and an idle with nothing to do.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -91,7 +92,7 @@ void idleWithNothingChanged(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(openWindow)->Arg(100)->Arg(200)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(openWindow)->Arg(100)->Arg(150)->Arg(200)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(closeWindow)->Arg(100)->Arg(200)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawWholeWindow)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(idleWithNothingChanged)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);

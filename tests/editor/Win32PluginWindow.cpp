@@ -190,8 +190,7 @@ TEST_F(Win32PluginWindow, ASizeChosenInTheMenuResizesTheWindow)
     EXPECT_TRUE(visit.types[11] & MFT_MENUBARBREAK) << "the programs start a column";
     idle(10);
     ASSERT_EQ(host.countOf(audioMasterSizeWindow), 1);
-    window = GetWindow(parent, GW_CHILD);
-    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), window) << "the same window, at the new size";
     EXPECT_EQ(GetWindow(window, GW_HWNDNEXT), nullptr) << "one window in the host's";
     RECT client;
     GetClientRect(window, &client);
