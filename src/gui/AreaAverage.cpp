@@ -52,38 +52,47 @@ std::vector<uint32_t> areaAverage(const std::vector<uint32_t>& source, int sourc
     const Taps across = tapsFor(sourceWidth, width);
     const Taps down = tapsFor(sourceHeight, height);
 
-    // Rows first, each channel kept in 256ths.
-    std::vector<uint16_t> rows(static_cast<size_t>(width) * sourceHeight * 4);
+    // Rows first. The four channels ride in one 64-bit word, 16 bits each (blue, red, green,
+    // alpha from the bottom): a channel times its weight, summed over weights that add up to
+    // 256, stays below 65536.
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    auto spread = [](uint32_t pixel) {
+        const uint64_t wide = pixel;
+        return ((wide << 24) | wide) & kLanes;
+    };
+    std::vector<uint64_t> rows(static_cast<size_t>(width) * sourceHeight);
     for (int y = 0; y < sourceHeight; ++y) {
         const uint32_t* in = source.data() + static_cast<size_t>(y) * sourceWidth;
-        uint16_t* out = rows.data() + static_cast<size_t>(y) * width * 4;
+        uint64_t* out = rows.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            uint32_t sums[4] = {};
             const uint32_t* weight = across.weights.data() + across.offset[x];
             const uint32_t* pixel = in + across.first[x];
+            uint64_t sum = 0;
             for (int t = 0; t < across.count[x]; ++t)
-                for (int c = 0; c < 4; ++c)
-                    sums[c] += weight[t] * ((pixel[t] >> (8 * c)) & 0xFF);
-            for (int c = 0; c < 4; ++c)
-                out[4 * x + c] = static_cast<uint16_t>(sums[c]);
+                sum += spread(pixel[t]) * weight[t];
+            out[x] = sum;
         }
     }
 
+    // Then columns, in two words of two 32-bit lanes each, since the weights multiply again.
+    constexpr uint64_t kHalf = 0x0000FFFF0000FFFFull;
     std::vector<uint32_t> result(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         const uint32_t* weight = down.weights.data() + down.offset[y];
+        const uint64_t* first = rows.data() + static_cast<size_t>(down.first[y]) * width;
         uint32_t* out = result.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            uint32_t sums[4] = {};
+            uint64_t low = 0;   // blue and green
+            uint64_t high = 0;  // red and alpha
             for (int t = 0; t < down.count[y]; ++t) {
-                const uint16_t* pixel = rows.data() + (static_cast<size_t>(down.first[y] + t) * width + x) * 4;
-                for (int c = 0; c < 4; ++c)
-                    sums[c] += weight[t] * pixel[c];
+                const uint64_t value = first[static_cast<size_t>(t) * width + x];
+                low += (value & kHalf) * weight[t];
+                high += ((value >> 16) & kHalf) * weight[t];
             }
-            uint32_t word = 0;
-            for (int c = 0; c < 4; ++c)
-                word |= std::min<uint32_t>(255, (sums[c] + 32768) >> 16) << (8 * c);
-            out[x] = word;
+            auto channel = [](uint64_t lanes, int shift) {
+                return std::min<uint32_t>(255, static_cast<uint32_t>((((lanes >> shift) & 0xFFFFFFFFu) + 32768) >> 16));
+            };
+            out[x] = channel(low, 0) | channel(low, 32) << 8 | channel(high, 0) << 16 | channel(high, 32) << 24;
         }
     }
     return result;
