@@ -71,7 +71,12 @@ int Editor::preferredSize(void* parentWindow)
         return remembered;
     if (hostScale > 0)
         return nearestWindowSize(hostScale);
-    return nearestWindowSize(platform::systemScale(parentWindow));
+    // Asked afresh for a window about to open; a host asking for the size before that (some ask
+    // again and again) gets what the system said last, since asking the X server costs a
+    // connection.
+    if (parentWindow || !systemScale)
+        systemScale = platform::systemScale(parentWindow);
+    return nearestWindowSize(systemScale);
 }
 
 int Editor::getWindowSize() { return openSize ? openSize : preferredSize(nullptr); }

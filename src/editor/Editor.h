@@ -96,6 +96,8 @@ private:
     int openSize = 0;
     // The scale a host asked for, 0 for none.
     float hostScale = 0;
+    // The scale the system asked for when last asked, 0 before.
+    float systemScale = 0;
 
     // What setParameter stores, from any thread, for the next look of the user-interface thread.
     std::atomic<float> pushedValues[kNumParams];
