@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "gui/platform/x11/MenuLayout.h"
 #include "gui/platform/x11/X11Menu.h"
 
 namespace tolvaren::testing {
@@ -116,6 +117,37 @@ TEST_F(X11MenuTest, AnswersTheChoiceOrADismissal)
         EXPECT_EQ(user.menu.height, user.layout.height());
         expectMenuGone();
     }
+}
+
+// Where each item lies needs no server: columns broken where an item asks, a heading that no
+// click chooses, and the same menu at twice the size in twice the pixels.
+TEST(MenuLayout, BreaksColumnsPassesOverHeadingsAndScales)
+{
+    std::vector<MenuItem> items{{"Save"}, {"Load"}, {"", true}, {"Size"}, {"100 %"}, {"Grand"}, {"Upright"}, {"Organ"}};
+    items[3].disabled = true;
+    items[4].checked = true;
+    items[5].columnBreak = true;
+    const platform::MenuLayout layout(items, 2);
+    // Columns of at most two: [Save Load] [- Size] [100 %] [Grand Upright] [Organ].
+    const int columnOf[] = {0, 0, 1, 1, 2, 3, 3, 4};
+    for (size_t i = 1; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool sameColumn = columnOf[i] == columnOf[i - 1];
+        EXPECT_EQ(layout.itemRect(i).left == layout.itemRect(i - 1).left, sameColumn);
+    }
+    auto centre = [&](size_t i) {
+        const CRect r = layout.itemRect(i);
+        return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    EXPECT_EQ(layout.itemAt(centre(3)), -1) << "the heading";
+    EXPECT_EQ(layout.itemAt(centre(4)), 4);
+
+    const platform::MenuLayout twice(items, 2, 2.0f);
+    EXPECT_EQ(twice.width(), 2 * layout.width());
+    EXPECT_EQ(twice.height(), 2 * layout.height());
+    const CRect one = layout.itemRect(6);
+    EXPECT_EQ(twice.itemRect(6), CRect(2 * one.left, 2 * one.top, 2 * one.right, 2 * one.bottom));
+    EXPECT_EQ(twice.itemAt({2 * centre(6).h, 2 * centre(6).v}), 6);
 }
 
 TEST_F(X11MenuTest, ColumnsHoldTheirItemsInOrder)
