@@ -80,7 +80,8 @@ public:
     }
 
     // Everything back as it was when the window first opened: the factory bank on program 1,
-    // no voice sounding, the window open with nothing over it, nothing held, shown or queued.
+    // no voice sounding, the window open at 100 % with nothing over it, nothing held, shown or
+    // queued.
     void start()
     {
         if (deleted)
@@ -88,6 +89,10 @@ public:
         armed = false;
         tolvaren::initializeBank(plugin->getPrograms());
         dispatch(record, effSetProgram, 0, 0);
+        // At 100 %, as nothing was remembered: an input's window size is its own.
+        FakeHost::forgetWindowSettings();
+        if (editor->getFrame() && editor->getFrame()->getScale() != 1.0f)
+            dispatch(record, effEditClose);
         if (!editor->getFrame())
             open();
         CFrame* frame = editor->getFrame();
