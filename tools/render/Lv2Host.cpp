@@ -262,9 +262,11 @@ void Lv2Host::play(const MidiEvent* events, const int* offsets, int count, int f
         lv2_atom_forge_write(&forge, events[i].bytes.data(), static_cast<uint32_t>(size));
     }
     run(frames);
+    const float* leftOut = left.data();
+    const float* rightOut = right.data();
     for (int i = 0; i < frames; ++i) {
-        output[2 * i] = left[i];
-        output[2 * i + 1] = right[i];
+        output[2 * i] = leftOut[i];
+        output[2 * i + 1] = rightOut[i];
     }
 }
 
