@@ -3,7 +3,8 @@
 # instructions by Valgrind's callgrind, which the machine's load does not move: the whole
 # tolvaren-render process, and its blocks alone (each format's host call that delivers a block's
 # events and renders it, the instrument's work inside). Both renders must give the same file.
-# Then lv2bench's own run of the bundle (silence, no notes).
+# Every render allows 32 voices (--param MaxPoly=1), as bench/compare.sh does. Then lv2bench's own
+# run of the bundle (silence, no notes).
 #   bench/compare-formats.sh [MIDI-FILE...]   (default: the built-in demo and the dense piece)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +46,8 @@ for input in "${inputs[@]}"; do
   for format in vst lv2; do
     plugin=build/Tolvaren.so
     [[ $format == lv2 ]] && plugin=build/lv2/Tolvaren.lv2
-    program=(build/tolvaren-render ${input:+"$input"} -o "$work/$format.wav" --plugin "$plugin")
+    program=(build/tolvaren-render ${input:+"$input"} -o "$work/$format.wav" --plugin "$plugin"
+      --param MaxPoly=1)
     whole[$format]=$(instructions "${program[@]}")
     blocks[$format]=$(instructions --toggle-collect='render::*Host::play*' "${program[@]}")
   done
