@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "FuzzStream.h"
@@ -41,15 +41,19 @@ public:
     int asked = 0;
     tolvaren::EditorDialogs inWindow;
 
-    std::optional<std::filesystem::path> chooseFile(const tolvaren::FileDialogRequest&,
-                                                    void*) override
+    std::unique_ptr<tolvaren::FileChooser> chooseFile(const tolvaren::FileDialogRequest&, void*) override
     {
         ++asked;
-        if (cancel)
-            return std::nullopt;
-        return std::filesystem::path("/nonexistent/tolvaren-fuzz/file");
+        using tolvaren::FileChoice;
+        return std::make_unique<tolvaren::AnsweredChooser>(
+            cancel ? FileChoice{FileChoice::Cancelled, {}}
+                   : FileChoice{FileChoice::Chosen, "/nonexistent/tolvaren-fuzz/file"});
     }
-    void showError(const char* text, void*) override { inWindow.showInWindow(text); }
+    std::unique_ptr<tolvaren::ErrorBox> showError(const char* text, void*) override
+    {
+        inWindow.showInWindow(text);
+        return nullptr;
+    }
 };
 
 // The host's calls the window makes, at which the host may close the window or delete the

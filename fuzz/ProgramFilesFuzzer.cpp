@@ -1,8 +1,10 @@
 // Any bytes as a preset file and as a bank file. Reading must never fail in any other way
-// than its outcomes say, and what was read must survive saving: write, read and write again
-// gives the same line for every program, unless its name ends in what is written as a space.
+// than its outcomes say, a file is refused as too large exactly when it or one of its lines is, and
+// what was read must survive saving: write, read and write again gives the same line for every
+// program, unless its name ends in what is written as a space.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "engine/Bank.h"
 #include "presets/ProgramFile.h"
@@ -62,6 +65,22 @@ void checkRoundTrip(const Program (&bank)[kNumPrograms], const Program (&factory
     }
 }
 
+bool tooLarge(const uint8_t* data, size_t size)
+{
+    if (size > kMaxProgramFileSize)
+        return true;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    while (!text.empty()) {
+        std::string_view line = text.substr(0, text.find('\n'));
+        text.remove_prefix(std::min(text.size(), line.size() + 1));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > kMaxProgramLineLength)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -79,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ReadOutcome banked = readBankFile(input, bank);
     std::filesystem::remove(input);
     if (preset == ReadOutcome::NotOpened || banked == ReadOutcome::NotOpened)
+        std::abort();
+    const bool refused = tooLarge(data, size);
+    if ((preset == ReadOutcome::TooLarge) != refused || (banked == ReadOutcome::TooLarge) != refused)
         std::abort();
     checkRoundTrip(bank, factory);
     return 0;

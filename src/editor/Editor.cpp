@@ -1,7 +1,6 @@
 #include "editor/Editor.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "editor/EditorLayout.h"
 #include "editor/OptionMenu.h"
@@ -124,6 +123,8 @@ bool Editor::open(void* parentWindow)
 
 void Editor::close()
 {
+    // Nothing is loaded or saved once the window is gone; ending the dialog calls no host.
+    pendingCommand.reset();
     if (!frame)
         return;
     // The window counts as closed from here on, for whatever the host does while it goes.
@@ -171,7 +172,10 @@ void Editor::idle()
         voiceLabel->setText(text);
         showPushedValues();
     }
-    AEffGUIEditor::idle();
+    std::shared_ptr<bool> living = alive;
+    pollFileCommand();
+    if (*living)
+        AEffGUIEditor::idle();
 }
 
 void Editor::setParameter(VstInt32 index, float value)
@@ -241,55 +245,40 @@ void Editor::endEdit(long index)
 
 void Editor::runMenuEntry(int entry)
 {
-    switch (entry) {
-    case 0:
-        savePreset();
-        break;
-    case 1:
-        loadPreset();
-        break;
-    case 2:
-        saveBank();
-        break;
-    case 3:
-        loadBank();
-        break;
-    default:
-        if (entry >= kFirstProgramEntry && entry < kFirstProgramEntry + kNumPrograms)
-            controller->setProgram(entry - kFirstProgramEntry);
-        break;
-    }
+    constexpr FileCommandKind kCommands[] = {FileCommandKind::SavePreset, FileCommandKind::LoadPreset,
+                                             FileCommandKind::SaveBank, FileCommandKind::LoadBank};
+    const int firstProgram = menu ? menu->firstProgramEntry() : kFirstProgramEntry;
+    if (firstProgram == kFirstProgramEntry && entry >= 0 && entry < 4)
+        startFileCommand(kCommands[entry]);
+    else if (entry >= firstProgram && entry < firstProgram + kNumPrograms)
+        controller->setProgram(entry - firstProgram);
 }
 
-void Editor::savePreset()
+void Editor::startFileCommand(FileCommandKind kind)
 {
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    tolvaren::savePreset(bank.data(), controller->getProgram(), systemWindow, *commandDialogs);
+    if (pendingCommand)
+        return;
+    pendingCommand = std::make_unique<FileCommand>(kind, controller->getProgram(), systemWindow,
+                                                   *commandDialogs, *controller);
+    // A dialog that answers as it opens finishes the command at once.
+    pollFileCommand();
 }
 
-void Editor::loadPreset()
+void Editor::pollFileCommand()
 {
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    const int program = controller->getProgram();
-    if (tolvaren::loadPreset(bank.data(), program, systemWindow, *commandDialogs))
-        controller->loadProgram(program, bank[static_cast<size_t>(program)]);
-}
-
-void Editor::saveBank()
-{
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    tolvaren::saveBank(bank.data(), systemWindow, *commandDialogs);
-}
-
-void Editor::loadBank()
-{
-    std::vector<Program> bank(kNumPrograms);
-    controller->getBank(bank.data());
-    if (tolvaren::loadBank(bank.data(), systemWindow, *commandDialogs))
-        controller->loadBank(bank.data());
+    if (!pendingCommand)
+        return;
+    // A load ends in the host, which may close the window or delete the instance in answer:
+    // the command runs from here, out of the editor's hands.
+    std::shared_ptr<bool> living = alive;
+    std::unique_ptr<FileCommand> command = std::move(pendingCommand);
+    const bool over = command->poll();
+    if (!*living)
+        return;
+    if (!over)
+        pendingCommand = std::move(command);
+    if (menu)
+        menu->offersFileCommands = !pendingCommand;
 }
 
 }  // namespace tolvaren

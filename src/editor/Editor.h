@@ -10,6 +10,7 @@
 #include "editor/TooltipEditor.h"
 #include "engine/Parameters.h"
 #include "engine/PluginEditor.h"
+#include "presets/FileCommands.h"
 
 class CKickButton;
 class CSplashScreen;
@@ -50,12 +51,12 @@ private:
     // Brings the values the plug-in pushed into the knobs and displays (user-interface thread).
     void showPushedValues();
     KnobPair& pairOf(int parameter);
-    // The entries of the program menu: the four file commands, then program 1 from entry 5.
+    // The entries of the program menu: the four file commands, then program 1 from entry 5;
+    // only the programs while a file command is under way.
     void runMenuEntry(int entry);
-    void savePreset();
-    void loadPreset();
-    void saveBank();
-    void loadBank();
+    void startFileCommand(FileCommandKind kind);
+    // Carries the file command under way on, from the window's thread, without waiting.
+    void pollFileCommand();
 
     std::unique_ptr<EditorController> controller;
     CSplashScreen* splash = nullptr;
@@ -75,6 +76,8 @@ private:
 
     EditorDialogs editorDialogs;
     CommandDialogs* commandDialogs = &editorDialogs;
+    // At most one at a time; it goes with the window, its dialog closed.
+    std::unique_ptr<FileCommand> pendingCommand;
 };
 
 }  // namespace tolvaren

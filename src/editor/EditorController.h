@@ -5,10 +5,12 @@
 #pragma once
 
 #include "engine/Program.h"
+#include "presets/FileCommands.h"
 
 namespace tolvaren {
 
-class EditorController {
+// The bank's calls (whole bank, loaded preset, loaded bank) are the file commands' store.
+class EditorController : public ProgramStore {
 public:
     virtual ~EditorController() = default;
 
@@ -25,13 +27,6 @@ public:
     // The name of any program of the bank, kProgramNameLength bytes at most and terminated.
     virtual void getProgramName(int index, char* name) = 0;
     virtual void setProgramName(int index, const char* name) = 0;
-
-    // The whole bank as it stands, for the file commands to save.
-    virtual void getBank(Program* programs) = 0;
-    // A loaded preset replaces one program, which is then played; a loaded bank replaces all
-    // of them and program 1 is played.
-    virtual void loadProgram(int index, const Program& program) = 0;
-    virtual void loadBank(const Program* programs) = 0;
 
     // How many voices sound, for the counter on the display panel.
     virtual int getActiveVoices() = 0;

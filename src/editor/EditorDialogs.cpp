@@ -8,11 +8,14 @@
 
 namespace tolvaren {
 
-void EditorDialogs::showError(const char* text, void* owner)
+// The message in the window is no dialog to wait for: it stays until OK, while the window goes on.
+std::unique_ptr<ErrorBox> EditorDialogs::showError(const char* text, void* owner)
 {
-    if (showDesktopError(text, owner) || showInWindow(text))
-        return;
-    std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
+    if (auto box = showDesktopError(text, owner))
+        return box;
+    if (!showInWindow(text))
+        std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
+    return nullptr;
 }
 
 bool EditorDialogs::showInWindow(const char* text)

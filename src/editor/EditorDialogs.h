@@ -10,7 +10,7 @@ namespace tolvaren {
 
 class EditorDialogs : public DesktopDialogs {
 public:
-    void showError(const char* text, void* owner) override;
+    std::unique_ptr<ErrorBox> showError(const char* text, void* owner) override;
     // The message drawn over the open window, with its OK button; false while the window is
     // closed.
     bool showInWindow(const char* text);

@@ -26,9 +26,12 @@ CMouseEventResult OptionMenu::onMouseDown(CPoint&, const long& buttons)
     beginEdit();
     if (controller) {
         removeAllEntry();
-        for (const char* command : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
-            addEntry(command);
-        addSeparator();
+        firstProgramEntry_ = offersFileCommands ? kFirstProgramEntry : 0;
+        if (offersFileCommands) {
+            for (const char* command : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
+                addEntry(command);
+            addSeparator();
+        }
         char name[kProgramNameLength + 1];
         for (int i = 0; i < kNumPrograms; ++i) {
             controller->getProgramName(i, name);

@@ -1,5 +1,6 @@
 // The program menu: an icon that opens the four file commands, a separator and the names of all
-// 99 programs, read afresh from the bank at every click.
+// 99 programs, read afresh from the bank at every click. While a file command is under way, its
+// dialog open, the menu lists the programs alone.
 #pragma once
 
 #include "gui/COptionMenu.h"
@@ -18,7 +19,14 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
 
+    // Where the programs begin in the menu last opened.
+    int firstProgramEntry() const { return firstProgramEntry_; }
+
     EditorController* controller = nullptr;
+    bool offersFileCommands = true;
+
+private:
+    int firstProgramEntry_ = kFirstProgramEntry;
 };
 
 }  // namespace tolvaren

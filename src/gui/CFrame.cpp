@@ -355,6 +355,8 @@ void CFrame::endEdit(long index)
 
 long CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : static_cast<long>(kCircularMode); }
 
+void* CFrame::getNativeWindow() const { return window ? window->nativeHandle() : nullptr; }
+
 int CFrame::popupMenu(const std::vector<platform::MenuItem>& items, int itemsPerColumn, CPoint where)
 {
     return window ? window->popupMenu(items, itemsPerColumn, where) : -1;

@@ -71,6 +71,9 @@ public:
     // The text comes to the focus view's onPaste, if that view still has the focus then.
     void requestPaste();
     bool hasWindow() const { return window != nullptr; }
+    // The platform's own window in the host's (an X11 window id, an HWND), for hosts that ask
+    // which window is ours; null without one.
+    void* getNativeWindow() const;
 
     // The frame's pixels, 0xAARRGGBB, rows from the top.
     const std::vector<uint32_t>& getPixels() const { return pixels; }

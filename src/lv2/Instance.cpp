@@ -20,7 +20,7 @@ VstIntPtr answerEngine(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
 
 // Room a notification takes at most on the notify sequence, event header included.
 constexpr uint32_t kCurrentRoom = 384;
-constexpr uint32_t kNameRoom = 192;
+constexpr uint32_t kNameRoom = 384;
 constexpr uint32_t kVoicesRoom = 96;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -273,6 +273,8 @@ bool Instance::forgeName(int index)
     lv2_atom_forge_key(&forge, urids.programName);
     lv2_atom_forge_string(&forge, bank[index].name,
                           static_cast<uint32_t>(std::strlen(bank[index].name)));
+    lv2_atom_forge_key(&forge, urids.values);
+    lv2_atom_forge_vector(&forge, sizeof(float), urids.atomFloat, kNumParams, bank[index].params);
     lv2_atom_forge_pop(&forge, &object);
     return true;
 }

@@ -16,7 +16,10 @@
 //     Current  program: Int, name: String, values: Vector of 13 Float
 //              after any change of the current program that the ports cannot show: a MIDI
 //              program change, Select, Store or Rename of it, a restored state, and on Request
-//     Name     program: Int, name: String                    after Rename and Store, and on Request
+//     Name     program: Int, name: String, values: Vector of 13 Float
+//              one program of the bank, after Rename and Store, a restored state, and on
+//              Request: the window keeps its own copy of the whole bank from these, which it
+//              saves to bank and preset files without asking the instance
 //     Voices   count: Int                                    when the sounding voices change
 //
 // Values are the engine's normalized 0 to 1 numbers in parameter order; names are UTF-8 of at
@@ -31,6 +34,8 @@
 
 #define TOLVAREN_LV2_URI "http://quillon-software.example/lv2/tolvaren"
 #define TOLVAREN_LV2_PREFIX TOLVAREN_LV2_URI "#"
+// The plug-in's window, a binary of its own in the bundle.
+#define TOLVAREN_LV2_UI_URI TOLVAREN_LV2_PREFIX "ui"
 
 #define TOLVAREN_LV2__Select TOLVAREN_LV2_PREFIX "Select"
 #define TOLVAREN_LV2__Rename TOLVAREN_LV2_PREFIX "Rename"

@@ -9,11 +9,11 @@ namespace tolvaren {
 class DesktopDialogs : public CommandDialogs {
 public:
     // The owner is the editor's parent window: an HWND on Windows, an X11 window id elsewhere.
-    std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request, void* owner) override;
-    void showError(const char* text, void* owner) override;
+    std::unique_ptr<FileChooser> chooseFile(const FileDialogRequest& request, void* owner) override;
+    std::unique_ptr<ErrorBox> showError(const char* text, void* owner) override;
 
-    // Shows the error box of the desktop; false when the desktop has none to offer.
-    bool showDesktopError(const char* text, void* owner);
+    // The error box of the desktop; null when the desktop has none to offer.
+    std::unique_ptr<ErrorBox> showDesktopError(const char* text, void* owner);
 };
 
 }  // namespace tolvaren

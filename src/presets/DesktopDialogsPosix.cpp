@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -101,57 +102,122 @@ constexpr DesktopTool kTools[] = {
     {kdialogChooseFile, kdialogConfirmReplace, kdialogError},
 };
 
+constexpr int kToolCount = static_cast<int>(std::size(kTools));
+
 // As the Windows dialog does, a name typed without an extension gets the default one. The
 // chooser asked about replacing the name as typed, so a file that exists only under the
-// longer name is asked about here. False when the user would rather choose again.
-bool addDefaultExtension(const DesktopTool& tool, const FileDialogRequest& request, void* owner, fs::path& file)
-{
-    if (request.mode != FileDialogMode::Save || file.has_extension())
-        return true;
-    file += std::string(".") + request.defaultExtension;
-    std::error_code error;
-    if (!fs::exists(file, error))
-        return true;
-    const std::string question = file.filename().string() + " already exists.\nDo you want to replace it?";
-    const auto answer = runProgram(tool.confirmReplace(request.title, question, owner));
-    return answer && answer->exitCode == 0;
-}
+// longer name is asked about here; a no opens the chooser again.
+class DesktopChooser : public FileChooser {
+public:
+    DesktopChooser(const FileDialogRequest& request, void* owner) : request_(request), owner_(owner)
+    {
+        openChooser(0);
+    }
+
+    std::optional<FileChoice> answer() override
+    {
+        if (choice_ || !running_)
+            return choice_;
+        const auto result = running_->result();
+        if (!result)
+            return std::nullopt;
+        running_.reset();
+        if (asking_)
+            answerQuestion(result->exitCode == 0);
+        else
+            answerChooser(*result);
+        return choice_;
+    }
+
+private:
+    // The chooser of the first tool from this one on that starts.
+    void openChooser(int tool)
+    {
+        asking_ = false;
+        for (tool_ = tool; tool_ < kToolCount; ++tool_)
+            if ((running_ = ChildProcess::start(kTools[tool_].chooseFile(request_, owner_))))
+                return;
+        choice_ = FileChoice{FileChoice::NoChooser, {}};
+    }
+
+    void answerChooser(const ProcessResult& result)
+    {
+        std::string chosen = result.output;
+        if (!chosen.empty() && chosen.back() == '\n')
+            chosen.pop_back();
+        if (result.exitCode != 0 || chosen.empty()) {
+            choice_ = FileChoice{FileChoice::Cancelled, {}};
+            return;
+        }
+        file_ = chosen;
+        if (request_.mode == FileDialogMode::Save && !file_.has_extension()) {
+            file_ += std::string(".") + request_.defaultExtension;
+            std::error_code error;
+            if (fs::exists(file_, error)) {
+                askAboutReplacing();
+                return;
+            }
+        }
+        choice_ = FileChoice{FileChoice::Chosen, file_};
+    }
+
+    void askAboutReplacing()
+    {
+        const std::string question =
+            file_.filename().string() + " already exists.\nDo you want to replace it?";
+        asking_ = true;
+        running_ = ChildProcess::start(kTools[tool_].confirmReplace(request_.title, question, owner_));
+        if (!running_)
+            answerQuestion(false);
+    }
+
+    void answerQuestion(bool replace)
+    {
+        if (replace)
+            choice_ = FileChoice{FileChoice::Chosen, file_};
+        else
+            openChooser(tool_);
+    }
+
+    const FileDialogRequest& request_;
+    void* owner_;
+    int tool_ = 0;
+    bool asking_ = false;
+    fs::path file_;
+    std::unique_ptr<ChildProcess> running_;
+    std::optional<FileChoice> choice_;
+};
+
+class DesktopErrorBox : public ErrorBox {
+public:
+    explicit DesktopErrorBox(std::unique_ptr<ChildProcess> process) : process_(std::move(process)) {}
+    bool closed() override { return process_->result().has_value(); }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+};
 
 }  // namespace
 
-std::optional<fs::path> DesktopDialogs::chooseFile(const FileDialogRequest& request, void* owner)
+std::unique_ptr<FileChooser> DesktopDialogs::chooseFile(const FileDialogRequest& request, void* owner)
 {
-    for (const DesktopTool& tool : kTools) {
-        for (;;) {
-            const auto result = runProgram(tool.chooseFile(request, owner));
-            if (!result)
-                break;  // not installed: try the next one
-            std::string chosen = result->output;
-            if (!chosen.empty() && chosen.back() == '\n')
-                chosen.pop_back();
-            if (result->exitCode != 0 || chosen.empty())
-                return std::nullopt;
-            fs::path file = chosen;
-            if (addDefaultExtension(tool, request, owner, file))
-                return file;
-        }
-    }
-    showError(kMessageNoFileChooser, owner);
-    return std::nullopt;
+    return std::make_unique<DesktopChooser>(request, owner);
 }
 
-void DesktopDialogs::showError(const char* text, void* owner)
+std::unique_ptr<ErrorBox> DesktopDialogs::showError(const char* text, void* owner)
 {
-    if (!showDesktopError(text, owner))
+    auto shown = showDesktopError(text, owner);
+    if (!shown)
         std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
+    return shown;
 }
 
-bool DesktopDialogs::showDesktopError(const char* text, void* owner)
+std::unique_ptr<ErrorBox> DesktopDialogs::showDesktopError(const char* text, void* owner)
 {
     for (const DesktopTool& tool : kTools)
-        if (runProgram(tool.showError(text, owner)))
-            return true;
-    return false;
+        if (auto process = ChildProcess::start(tool.showError(text, owner)))
+            return std::make_unique<DesktopErrorBox>(std::move(process));
+    return nullptr;
 }
 
 }  // namespace tolvaren

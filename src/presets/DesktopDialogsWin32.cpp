@@ -17,9 +17,18 @@ std::wstring widen(const char* text)
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 
+// MessageBox returns only once the user has closed the box.
+class ClosedErrorBox : public ErrorBox {
+public:
+    bool closed() override { return true; }
+};
+
 }  // namespace
 
-std::optional<std::filesystem::path> DesktopDialogs::chooseFile(const FileDialogRequest& request, void* owner)
+// The common dialogs run a modal loop of their own that keeps the host's messages flowing, so
+// the host and the window stay live and redraw while they are open: asked here, they answer
+// before they return.
+std::unique_ptr<FileChooser> DesktopDialogs::chooseFile(const FileDialogRequest& request, void* owner)
 {
     // Pairs of description and pattern, each NUL-terminated, and an empty string at the end.
     std::wstring filter;
@@ -45,23 +54,26 @@ std::optional<std::filesystem::path> DesktopDialogs::chooseFile(const FileDialog
     // for each load; hosts that scan plug-ins load them hundreds of times.
     HMODULE dialogs = LoadLibraryW(L"comdlg32.dll");
     if (!dialogs)
-        return std::nullopt;
+        return std::make_unique<AnsweredChooser>(FileChoice{FileChoice::Cancelled, {}});
     using FileDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
     const auto show = reinterpret_cast<FileDialog>(reinterpret_cast<void*>(
         GetProcAddress(dialogs, save ? "GetSaveFileNameW" : "GetOpenFileNameW")));
     const bool chosen = show && show(&dialog);
     FreeLibrary(dialogs);
     if (!chosen)
-        return std::nullopt;
-    return std::filesystem::path(file);
+        return std::make_unique<AnsweredChooser>(FileChoice{FileChoice::Cancelled, {}});
+    return std::make_unique<AnsweredChooser>(FileChoice{FileChoice::Chosen, std::filesystem::path(file)});
 }
 
-void DesktopDialogs::showError(const char* text, void* owner) { showDesktopError(text, owner); }
+std::unique_ptr<ErrorBox> DesktopDialogs::showError(const char* text, void* owner)
+{
+    return showDesktopError(text, owner);
+}
 
-bool DesktopDialogs::showDesktopError(const char* text, void* owner)
+std::unique_ptr<ErrorBox> DesktopDialogs::showDesktopError(const char* text, void* owner)
 {
     MessageBoxW(static_cast<HWND>(owner), widen(text).c_str(), widen(kErrorCaption).c_str(), MB_ICONERROR);
-    return true;
+    return std::make_unique<ClosedErrorBox>();
 }
 
 }  // namespace tolvaren

@@ -3,91 +3,104 @@
 #include "presets/Messages.h"
 #include "presets/ProgramFile.h"
 
+#include <vector>
+
 namespace tolvaren {
 
 namespace {
 
-bool isProgramIndex(int index)
-{
-    return index >= 0 && index < kNumPrograms;
-}
-
 using Bank = Program[kNumPrograms];
 
-Bank& asBank(Program* programs)
+Bank& asBank(std::vector<Program>& programs)
 {
-    return *reinterpret_cast<Bank*>(programs);
+    return *reinterpret_cast<Bank*>(programs.data());
 }
 
-const Bank& asBank(const Program* programs)
+const FileDialogRequest& requestOf(FileCommandKind kind)
 {
-    return *reinterpret_cast<const Bank*>(programs);
-}
-
-template <typename Write>
-void save(const FileDialogRequest& request, void* owner, CommandDialogs& dialogs, Write write)
-{
-    const auto file = dialogs.chooseFile(request, owner);
-    if (file && !write(*file))
-        dialogs.showError(kMessageNotSaved, owner);
-}
-
-template <typename Read>
-bool load(const FileDialogRequest& request, const char* wrongHeaderMessage, void* owner,
-          CommandDialogs& dialogs, Read read)
-{
-    const auto file = dialogs.chooseFile(request, owner);
-    if (!file)
-        return false;
-    switch (read(*file)) {
-    case ReadOutcome::NotOpened:
-        dialogs.showError(kMessageNotOpened, owner);
-        return false;
-    case ReadOutcome::WrongHeader:
-        dialogs.showError(wrongHeaderMessage, owner);
-        return false;
-    case ReadOutcome::Read:
+    switch (kind) {
+    case FileCommandKind::SavePreset:
+        return kSavePresetDialog;
+    case FileCommandKind::LoadPreset:
+        return kLoadPresetDialog;
+    case FileCommandKind::SaveBank:
+        return kSaveBankDialog;
+    case FileCommandKind::LoadBank:
         break;
     }
-    return true;
+    return kLoadBankDialog;
 }
 
 }  // namespace
 
-void savePreset(const Program* programs, int programIndex, void* owner, CommandDialogs& dialogs)
+FileCommand::FileCommand(FileCommandKind kind, int program, void* owner, CommandDialogs& dialogs,
+                         ProgramStore& store)
+    : kind_(kind), program_(program), owner_(owner), dialogs_(dialogs), store_(store)
 {
-    if (!programs || !isProgramIndex(programIndex))
-        return;
-    save(kSavePresetDialog, owner, dialogs, [&](const std::filesystem::path& file) {
-        return writePresetFile(file, programs[programIndex]);
-    });
+    if (program >= 0 && program < kNumPrograms)
+        chooser_ = dialogs.chooseFile(requestOf(kind), owner);
 }
 
-bool loadPreset(Program* programs, int programIndex, void* owner, CommandDialogs& dialogs)
+FileCommand::~FileCommand() = default;
+
+bool FileCommand::poll()
 {
-    if (!programs || !isProgramIndex(programIndex))
+    if (error_)
+        return error_->closed();
+    if (!chooser_)
+        return true;
+    const std::optional<FileChoice> choice = chooser_->answer();
+    if (!choice)
         return false;
-    return load(kLoadPresetDialog, kMessageNotPreset, owner, dialogs,
-                [&](const std::filesystem::path& file) {
-                    return readPresetFile(file, programs[programIndex]);
-                });
+    chooser_.reset();
+    switch (choice->outcome) {
+    case FileChoice::Cancelled:
+        return true;
+    case FileChoice::NoChooser:
+        return report(kMessageNoFileChooser);
+    case FileChoice::Chosen:
+        break;
+    }
+    const bool saving = kind_ == FileCommandKind::SavePreset || kind_ == FileCommandKind::SaveBank;
+    return saving ? save(choice->file) : load(choice->file);
 }
 
-void saveBank(const Program* programs, void* owner, CommandDialogs& dialogs)
+bool FileCommand::save(const std::filesystem::path& file)
 {
-    if (!programs)
-        return;
-    save(kSaveBankDialog, owner, dialogs, [&](const std::filesystem::path& file) {
-        return writeBankFile(file, asBank(programs));
-    });
+    std::vector<Program> bank(kNumPrograms);
+    store_.getBank(bank.data());
+    const bool saved = kind_ == FileCommandKind::SavePreset
+                           ? writePresetFile(file, bank[static_cast<size_t>(program_)])
+                           : writeBankFile(file, asBank(bank));
+    return saved || report(kMessageNotSaved);
 }
 
-bool loadBank(Program* programs, void* owner, CommandDialogs& dialogs)
+bool FileCommand::load(const std::filesystem::path& file)
 {
-    if (!programs)
-        return false;
-    return load(kLoadBankDialog, kMessageNotBank, owner, dialogs,
-                [&](const std::filesystem::path& file) { return readBankFile(file, asBank(programs)); });
+    std::vector<Program> bank(kNumPrograms);
+    store_.getBank(bank.data());
+    const bool preset = kind_ == FileCommandKind::LoadPreset;
+    Program& program = bank[static_cast<size_t>(program_)];
+    switch (preset ? readPresetFile(file, program) : readBankFile(file, asBank(bank))) {
+    case ReadOutcome::NotOpened:
+    case ReadOutcome::TooLarge:
+        return report(kMessageNotOpened);
+    case ReadOutcome::WrongHeader:
+        return report(preset ? kMessageNotPreset : kMessageNotBank);
+    case ReadOutcome::Read:
+        break;
+    }
+    if (preset)
+        store_.loadProgram(program_, program);
+    else
+        store_.loadBank(bank.data());
+    return true;
+}
+
+bool FileCommand::report(const char* message)
+{
+    error_ = dialogs_.showError(message, owner_);
+    return !error_ || error_->closed();
 }
 
 }  // namespace tolvaren

@@ -1,5 +1,8 @@
 #include "editor/EditorFixture.h"
 
+#include "presets/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -155,8 +158,12 @@ TEST_F(EditorTest, TheHostMayCloseOrDeleteFromInsideAnyCallback)
         const char* name;
         VstInt32 opcode;
         std::vector<Step> steps;
-        std::deque<int> menuChoices;
+        std::deque<int> menuChoices = {};
+        const char* chosenFile = nullptr;
     };
+    tolvaren::testing::TempFolder folder;
+    tolvaren::testing::writeBytes(folder / "a.qvp", "Tolvaren Preset\n");
+    tolvaren::testing::writeBytes(folder / "a.qvb", "Tolvaren Preset Bank\n");
     const Case cases[] = {
         {"knob pressed", audioMasterBeginEdit,
          {press(decay.h, decay.v), move(decay.h, decay.v - 20), release(decay.h, decay.v - 20)}},
@@ -170,12 +177,18 @@ TEST_F(EditorTest, TheHostMayCloseOrDeleteFromInsideAnyCallback)
          {press(500, 98), release(500, 98), type("x"), hostKey(VKEY_RETURN), idleStep}},
         {"name committed by a click elsewhere", audioMasterUpdateDisplay,
          {press(500, 98), release(500, 98), type("x"), press(decay.h, decay.v), release(decay.h, decay.v)}},
+        {"preset loaded from the menu", audioMasterUpdateDisplay, {press(340, 120)}, {1}, "a.qvp"},
+        {"bank loaded from the menu", audioMasterUpdateDisplay, {press(340, 120)}, {3}, "a.qvb"},
     };
     for (const Case& c : cases)
         for (bool deleteInstance : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (deleteInstance ? ", instance deleted" : ", window closed"));
+            tolvaren::testing::ScriptedDialogs dialogs;
+            if (c.chosenFile)
+                dialogs.answers.push_back(folder / c.chosenFile);
             AudioEffect* instance = createEffectInstance(FakeHost::callback());
             AEffect* own = instance->getAeffect();
+            dynamic_cast<Editor*>(instance->getEditor())->setDialogs(dialogs);
             platform::HeadlessParent ownParent;
             ownParent.menuChoices = c.menuChoices;
             ASSERT_EQ(dispatch(own, effEditOpen, 0, 0, &ownParent), 1);

@@ -1,11 +1,16 @@
 #include "editor/EditorFixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "editor/MessageView.h"
 #include "presets/Messages.h"
 #include "presets/ScriptedDialogs.h"
+#ifndef _WIN32
+#include "presets/WaitingDesktop.h"
+#endif
 #include "support/TempFolder.h"
 
 using namespace tolvaren;
@@ -145,6 +150,71 @@ TEST_F(FileCommandTest, SavedBankLoadsAndSelectsTheFirstProgram)
     plugin->getProgramNameIndexed(0, 20, read);
     EXPECT_STREQ(read, "Stage");
 }
+
+#ifndef _WIN32
+// The desktop's chooser stands open beside the window: the host's idle calls return and the
+// window goes on, the menu offers no second file command meanwhile, and the command is carried
+// out on the window's thread once the user has chosen.
+TEST_F(EditorTest, AnOpenFileDialogLeavesTheWindowLiveAndLoadsWhenChosen)
+{
+    tolvaren::testing::TempFolder folder;
+    std::ofstream(folder.path() / "stage.qvp") << "Tolvaren Preset\n0.5 0.5 0.5 0.5 0.5 0 0 0.5 0 0.5 1 0.5 1 Stage\n";
+    tolvaren::testing::WaitingDesktop desktop;
+    ASSERT_TRUE(open());
+    dispatch(record, effSetProgram, 0, 2);
+    parent.menuChoices.push_back(1);
+    window().click(kMenu.h, kMenu.v);
+    ASSERT_NE(desktop.started(), 0);
+
+    dispatch(record, effSetProgram, 0, 6);
+    for (int i = 0; i < 3; ++i)
+        idle();
+    EXPECT_EQ(programNumber(), "07") << "the window follows the host while the dialog is open";
+    parent.menuChoices.push_back(3);
+    window().click(kMenu.h, kMenu.v);
+    ASSERT_EQ(parent.lastMenu.size(), 99u) << "the programs alone";
+    EXPECT_EQ(plugin->getProgram(), 3);
+    EXPECT_EQ(desktop.dialogsOpened(), 1);
+
+    desktop.choose(folder.path() / "stage.qvp");
+    for (int i = 0; i < 1000 && plugin->getProgram() != 2; ++i) {
+        idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(plugin->getProgram(), 2) << "loaded into the program the command was given on";
+    char name[kVstMaxProgNameLen + 1] = {};
+    plugin->getProgramNameIndexed(0, 2, name);
+    EXPECT_STREQ(name, "Stage");
+    window().click(kMenu.h, kMenu.v);
+    EXPECT_EQ(parent.lastMenu.size(), 104u) << "the file commands are back";
+}
+
+// Closing the window or the instance ends the dialog's program, and nothing is saved after.
+TEST_F(EditorTest, ClosingWithAFileDialogOpenEndsItAndSavesNothing)
+{
+    tolvaren::testing::TempFolder folder;
+    for (VstInt32 closing : {effEditClose, effClose}) {
+        SCOPED_TRACE(closing);
+        tolvaren::testing::WaitingDesktop desktop;
+        ASSERT_TRUE(open());
+        parent.menuChoices.push_back(2);
+        window().click(kMenu.h, kMenu.v);
+        const pid_t dialog = desktop.started();
+        ASSERT_NE(dialog, 0);
+        dispatch(record, closing);
+        EXPECT_FALSE(tolvaren::testing::WaitingDesktop::exists(dialog)) << "ended and reaped";
+        if (closing == effClose) {
+            effect = createEffectInstance(FakeHost::callback());
+            record = effect->getAeffect();
+            plugin = static_cast<tolvaren::Plugin*>(effect);
+            editor = dynamic_cast<tolvaren::Editor*>(effect->getEditor());
+        }
+        desktop.choose(folder.path() / "all.qvb");
+        idle();
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "all.qvb"));
+    }
+}
+#endif
 
 // Where the desktop has neither chooser, the user still learns why nothing happened: the
 // message is drawn in the window until OK is clicked.

@@ -200,6 +200,14 @@ void Lv2TestHost::request()
     messages.resize(at + lv2_atom_pad_size(forge.offset));
 }
 
+void Lv2TestHost::send(const LV2_Atom& message)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&message);
+    const size_t at = messages.size();
+    messages.resize(at + lv2_atom_pad_size(lv2_atom_total_size(&message)));
+    std::memcpy(messages.data() + at, bytes, lv2_atom_total_size(&message));
+}
+
 void Lv2TestHost::readNotifications()
 {
     UriMap& uris = UriMap::shared();
@@ -210,6 +218,9 @@ void Lv2TestHost::readNotifications()
         const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
         Notification note;
         note.type = uris.unmap(object->body.otype);
+        const uint32_t size = lv2_atom_total_size(&event->body);
+        note.atom.resize((size + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+        std::memcpy(note.atom.data(), &event->body, size);
         LV2_ATOM_OBJECT_FOREACH (object, property) {
             const char* key = uris.unmap(property->key);
             if (std::strcmp(key, TOLVAREN_LV2__program) == 0)

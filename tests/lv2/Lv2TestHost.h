@@ -29,6 +29,8 @@ struct Notification {
     std::string name;
     std::vector<float> values;
     int count = -1;
+    // The whole object as the instance wrote it, for a window to receive.
+    std::vector<uint64_t> atom;
 };
 
 // URIDs for the host, shared by every instance of a test program.
@@ -72,6 +74,8 @@ public:
     void rename(int program, const std::string& name);
     void store(int program, const std::string& name, const float* values);
     void request();
+    // Any message, as a window sends it through the host.
+    void send(const LV2_Atom& message);
     // What the instance sent during the blocks run since the last call.
     std::vector<Notification> takeNotifications();
 

@@ -20,17 +20,17 @@ using lv2test::Lv2TestHost;
 using lv2test::UriMap;
 using lv2test::World;
 
-// Runs one silent block and answers the names the instance reports on request.
-std::map<int, std::string> reportedNames(Lv2TestHost& host)
+// Runs one silent block and answers the programs the instance reports on request.
+std::map<int, lv2test::Notification> reportedPrograms(Lv2TestHost& host)
 {
     float left[16], right[16];
     host.request();
     host.run(16, {}, left, right);
-    std::map<int, std::string> names;
+    std::map<int, lv2test::Notification> programs;
     for (const auto& note : host.takeNotifications())
         if (note.type == TOLVAREN_LV2__Name)
-            names[note.program] = note.name;
-    return names;
+            programs[note.program] = note;
+    return programs;
 }
 
 std::string asTurtle(const LilvState* state)
@@ -80,11 +80,13 @@ TEST(State, SessionRoundTripKeepsBankProgramAndOddNames)
     LilvState* again = second.save();
     EXPECT_EQ(asTurtle(again), turtle);
 
-    const auto reported = reportedNames(second);
+    const auto reported = reportedPrograms(second);
     for (size_t i = 0; i < std::size(names); ++i)
-        EXPECT_EQ(reported.at(static_cast<int>(10 + i)), names[i].kept) << names[i].sent;
-    EXPECT_EQ(reported.at(42), "Stored");
-    EXPECT_EQ(reported.at(0), "Ovo Piano");
+        EXPECT_EQ(reported.at(static_cast<int>(10 + i)).name, names[i].kept) << names[i].sent;
+    EXPECT_EQ(reported.at(42).name, "Stored");
+    // The window keeps its copy of the bank from these.
+    EXPECT_EQ(reported.at(42).values, std::vector<float>(values, values + tolvaren::kNumParams));
+    EXPECT_EQ(reported.at(0).name, "Ovo Piano");
     EXPECT_EQ(second.control(0), 0.3f);
     lilv_state_free(saved);
     lilv_state_free(read);

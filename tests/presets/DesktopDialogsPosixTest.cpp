@@ -1,22 +1,28 @@
 #include "presets/DesktopDialogs.h"
 
+#include "presets/BankStore.h"
 #include "presets/FileCommands.h"
 #include "presets/Messages.h"
 #include "presets/ProgramFixtures.h"
+#include "presets/WaitingDesktop.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tolvaren {
 namespace {
 
+using testing::BankStore;
 using testing::TempFolder;
+using testing::WaitingDesktop;
 using testing::writeBytes;
 
 namespace fs = std::filesystem;
@@ -76,6 +82,31 @@ private:
 
 void* const kOwner = reinterpret_cast<void*>(4660);
 
+// Looks at the chooser as the window's idle calls do, until the user has answered.
+FileChoice answerOf(const std::unique_ptr<FileChooser>& chooser)
+{
+    for (;;) {
+        if (auto choice = chooser->answer())
+            return *choice;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::optional<fs::path> chosenFile(DesktopDialogs& dialogs, const FileDialogRequest& request, void* owner)
+{
+    const FileChoice choice = answerOf(dialogs.chooseFile(request, owner));
+    if (choice.outcome != FileChoice::Chosen)
+        return std::nullopt;
+    return choice.file;
+}
+
+// Waits for an error box as the window's idle calls do, until the user has closed it.
+void waitUntilClosed(std::unique_ptr<ErrorBox> box)
+{
+    while (box && !box->closed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST(DesktopDialogs, AsksZenityWithTitleFiltersAndOverwriteCheck)
 {
     FakeDesktop desktop({"zenity", "kdialog"});
@@ -85,9 +116,9 @@ TEST(DesktopDialogs, AsksZenityWithTitleFiltersAndOverwriteCheck)
     desktop.answer(3, "", 1);
     DesktopDialogs dialogs;
 
-    EXPECT_EQ(dialogs.chooseFile(kSavePresetDialog, kOwner), fs::path(awkward + ".qvp"));
-    EXPECT_EQ(dialogs.chooseFile(kLoadBankDialog, nullptr), fs::path("/home/u/bank.v1"));
-    EXPECT_EQ(dialogs.chooseFile(kSaveBankDialog, nullptr), std::nullopt) << "cancelled";
+    EXPECT_EQ(chosenFile(dialogs, kSavePresetDialog, kOwner), fs::path(awkward + ".qvp"));
+    EXPECT_EQ(chosenFile(dialogs, kLoadBankDialog, nullptr), fs::path("/home/u/bank.v1"));
+    EXPECT_EQ(chosenFile(dialogs, kSaveBankDialog, nullptr), std::nullopt) << "cancelled";
 
     const std::vector<Call> expected = {
         {"zenity", "--title=Save Preset", "--modal", "--attach=4660", "--file-selection", "--save",
@@ -111,7 +142,7 @@ TEST(DesktopDialogs, AsksBeforeReplacingAFileFoundOnlyWithTheDefaultExtension)
     desktop.answer(4, "", 0);  // yes, replace
     DesktopDialogs dialogs;
 
-    EXPECT_EQ(dialogs.chooseFile(kSavePresetDialog, nullptr), folder / "song.qvp");
+    EXPECT_EQ(chosenFile(dialogs, kSavePresetDialog, nullptr), folder / "song.qvp");
     const std::vector<Call> calls = desktop.calls();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[1], (Call{"zenity", "--title=Save Preset", "--question", "--no-markup",
@@ -125,8 +156,8 @@ TEST(DesktopDialogs, FallsBackToKdialog)
     desktop.answer(1, "/home/u/a.qvp\n");
     DesktopDialogs dialogs;
 
-    EXPECT_EQ(dialogs.chooseFile(kLoadPresetDialog, kOwner), fs::path("/home/u/a.qvp"));
-    dialogs.showError(kMessageNotPreset, nullptr);
+    EXPECT_EQ(chosenFile(dialogs, kLoadPresetDialog, kOwner), fs::path("/home/u/a.qvp"));
+    waitUntilClosed(dialogs.showError(kMessageNotPreset, nullptr));
     const std::vector<Call> expected = {
         {"kdialog", "--title", "Load Preset", "--attach", "4660", "--getopenfilename", ".",
          "*.qvp|Preset Files (*.qvp)~*|All Files (*.*)"},
@@ -139,7 +170,7 @@ TEST(DesktopDialogs, ShowsErrorsWithZenity)
 {
     FakeDesktop desktop({"zenity"});
     DesktopDialogs dialogs;
-    dialogs.showError(kMessageNotSaved, kOwner);
+    waitUntilClosed(dialogs.showError(kMessageNotSaved, kOwner));
     EXPECT_EQ(desktop.calls(), (std::vector<Call>{{"zenity", "--title=Error", "--modal", "--attach=4660",
                                                     "--error", "--no-markup",
                                                     std::string("--text=") + kMessageNotSaved}}));
@@ -149,8 +180,9 @@ TEST(DesktopDialogs, SaysSoWhenTheDesktopHasNoFileChooser)
 {
     FakeDesktop desktop({});
     DesktopDialogs dialogs;
+    BankStore store;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(dialogs.chooseFile(kSavePresetDialog, nullptr), std::nullopt);
+    EXPECT_TRUE(FileCommand(FileCommandKind::SavePreset, 0, nullptr, dialogs, store).poll());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("Error: ") + kMessageNoFileChooser + "\n");
 }
 
@@ -160,16 +192,45 @@ TEST(DesktopDialogs, CarryALoadFromChooserToErrorBox)
     TempFolder folder;
     writeBytes(folder / "a bank.qvb", "Tolvaren Preset Bank\n");
     desktop.answer(1, (folder / "a bank.qvb").string() + "\n");
-    Program bank[kNumPrograms];
-    testing::fillFreshBank(bank);
+    BankStore store;
     DesktopDialogs dialogs;
 
-    EXPECT_FALSE(loadPreset(bank, 0, kOwner, dialogs));
+    FileCommand command(FileCommandKind::LoadPreset, 0, kOwner, dialogs, store);
+    while (!command.poll())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::vector<Call> calls = desktop.calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], (Call{"zenity", "--title=Error", "--modal", "--attach=4660", "--error", "--no-markup",
                               std::string("--text=") + kMessageNotPreset}));
-    EXPECT_TRUE(testing::sameProgram(bank[0], testing::kFactoryPrograms[0]));
+    EXPECT_TRUE(store.loads.empty());
+}
+
+// The chooser is a program of its own: while it stands open the window's thread only looks at
+// it, and a command given up (its window closed) ends the program and reads nothing.
+TEST(DesktopDialogs, AnOpenChooserIsLookedAtWithoutWaitingAndEndedWithItsCommand)
+{
+    WaitingDesktop desktop;
+    TempFolder folder;
+    writeBytes(folder / "plain.qvp", "Tolvaren Preset\n0.5 0.751 0.5 0.5 0.452 0.5 0 0.5 0 0.5 0 0 1 Plain Piano\n");
+    BankStore store;
+    DesktopDialogs dialogs;
+
+    auto command = std::make_unique<FileCommand>(FileCommandKind::LoadPreset, 4, kOwner, dialogs, store);
+    const pid_t chooser = desktop.started();
+    ASSERT_NE(chooser, 0);
+    for (int look = 0; look < 3; ++look)
+        EXPECT_FALSE(command->poll()) << "the user has not answered yet";
+    command.reset();
+    EXPECT_FALSE(WaitingDesktop::exists(chooser)) << "ended and reaped";
+    desktop.choose(folder / "plain.qvp");
+    EXPECT_TRUE(store.loads.empty());
+
+    command = std::make_unique<FileCommand>(FileCommandKind::LoadPreset, 4, kOwner, dialogs, store);
+    ASSERT_NE(desktop.started(2), 0);
+    while (!command->poll())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(store.loads, std::vector<int>{4});
+    EXPECT_TRUE(testing::sameProgram(store.bank[4], testing::kPlainPiano));
 }
 
 }  // namespace

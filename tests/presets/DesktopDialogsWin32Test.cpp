@@ -66,6 +66,16 @@ private:
     std::thread thread_;
 };
 
+// The common dialogs run their own modal loop and answer before they return.
+std::optional<fs::path> chosenFile(DesktopDialogs& dialogs, const FileDialogRequest& request, HWND owner)
+{
+    const std::optional<FileChoice> choice = dialogs.chooseFile(request, owner)->answer();
+    EXPECT_TRUE(choice);
+    if (!choice || choice->outcome != FileChoice::Chosen)
+        return std::nullopt;
+    return choice->file;
+}
+
 class DesktopDialogsWin32 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,7 +110,7 @@ TEST_F(DesktopDialogsWin32, SaveAddsTheDefaultExtensionAndOpensByWidePath)
             filter = DialogRobot::textOf(dialog, kFilterBox);
             DialogRobot::choose(dialog, typed);
         });
-        const auto chosen = dialogs.chooseFile(kSavePresetDialog, owner);
+        const auto chosen = chosenFile(dialogs, kSavePresetDialog, owner);
         ASSERT_TRUE(chosen);
         EXPECT_EQ(*chosen, fs::path(typed.native() + L".qvp"));
         ASSERT_TRUE(writePresetFile(*chosen, kPlainPiano));
@@ -113,7 +123,7 @@ TEST_F(DesktopDialogsWin32, SaveAddsTheDefaultExtensionAndOpensByWidePath)
             if (HWND dialog = DialogRobot::waitFor(L"Load Preset", owner))
                 DialogRobot::choose(dialog, typed.native() + L".qvp");
         });
-        const auto chosen = dialogs.chooseFile(kLoadPresetDialog, owner);
+        const auto chosen = chosenFile(dialogs, kLoadPresetDialog, owner);
         ASSERT_TRUE(chosen);
         EXPECT_EQ(readPresetFile(*chosen, loaded), ReadOutcome::Read);
     }
@@ -136,7 +146,7 @@ TEST_F(DesktopDialogsWin32, AsksBeforeReplacingAndNoReturnsToTheDialog)
         Sleep(200);
         DialogRobot::press(dialog, IDCANCEL);
     });
-    EXPECT_EQ(dialogs.chooseFile(kSaveBankDialog, owner), std::nullopt);
+    EXPECT_EQ(chosenFile(dialogs, kSaveBankDialog, owner), std::nullopt);
     EXPECT_TRUE(asked);
 }
 
@@ -149,7 +159,8 @@ TEST_F(DesktopDialogsWin32, ShowsAnErrorBoxOwnedByTheEditor)
             DialogRobot::press(box, IDOK);
         }
     });
-    dialogs.showError(kMessageNotOpened, owner);
+    const auto box = dialogs.showError(kMessageNotOpened, owner);
+    EXPECT_TRUE(box && box->closed());
     EXPECT_EQ(text, L"The selected file could not be opened.");
 }
 

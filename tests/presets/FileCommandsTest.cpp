@@ -1,5 +1,6 @@
 #include "presets/FileCommands.h"
 
+#include "presets/BankStore.h"
 #include "presets/Messages.h"
 #include "presets/ProgramFile.h"
 #include "presets/ProgramFixtures.h"
@@ -8,11 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace tolvaren {
 namespace {
 
+using testing::BankStore;
 using testing::fillFreshBank;
 using testing::kEmpty;
 using testing::kPlainPiano;
@@ -28,50 +28,54 @@ void* const kOwner = reinterpret_cast<void*>(0x5eed);
 
 class FileCommands : public ::testing::Test {
 protected:
-    FileCommands()
+    FileCommands() { fillFreshBank(original); }
+
+    // Scripted dialogs answer as they open, so the command is over at its first look.
+    void run(FileCommandKind kind, int program = 0)
     {
-        fillFreshBank(bank);
-        fillFreshBank(original);
+        FileCommand command(kind, program, kOwner, dialogs, store);
+        EXPECT_TRUE(command.poll());
     }
 
     bool bankUnchangedExcept(int changed = -1)
     {
         for (int i = 0; i < kNumPrograms; ++i)
-            if (i != changed && !sameProgram(bank[i], original[i]))
+            if (i != changed && !sameProgram(store.bank[i], original[i]))
                 return false;
         return true;
     }
 
     TempFolder folder;
     ScriptedDialogs dialogs;
-    Program bank[kNumPrograms];
+    BankStore store;
     Program original[kNumPrograms];
 };
 
 TEST_F(FileCommands, SavePresetWritesTheGivenProgram)
 {
     dialogs.answers = {folder / "five.qvp"};
-    savePreset(bank, 5, kOwner, dialogs);
+    run(FileCommandKind::SavePreset, 5);
 
     ASSERT_EQ(dialogs.requests, std::vector<const FileDialogRequest*>{&kSavePresetDialog});
     EXPECT_EQ(dialogs.owners, std::vector<void*>{kOwner});
     EXPECT_TRUE(dialogs.errors.empty());
     Program saved = kEmpty;
     ASSERT_EQ(readPresetFile(folder / "five.qvp", saved), ReadOutcome::Read);
-    EXPECT_TRUE(sameProgram(saved, bank[5]));
+    EXPECT_TRUE(sameProgram(saved, store.bank[5]));
+    EXPECT_TRUE(store.loads.empty());
 }
 
 TEST_F(FileCommands, SaveBankWritesAllPrograms)
 {
     dialogs.answers = {folder / "all.qvb"};
-    saveBank(bank, kOwner, dialogs);
+    run(FileCommandKind::SaveBank);
 
     ASSERT_EQ(dialogs.requests, std::vector<const FileDialogRequest*>{&kSaveBankDialog});
     EXPECT_TRUE(dialogs.errors.empty());
     Program saved[kNumPrograms];
     ASSERT_EQ(readBankFile(folder / "all.qvb", saved), ReadOutcome::Read);
     for (int i = 0; i < kNumPrograms; ++i)
-        EXPECT_TRUE(sameProgram(saved[i], bank[i]));
+        EXPECT_TRUE(sameProgram(saved[i], store.bank[i]));
 }
 
 TEST_F(FileCommands, ASaveThatFailsSaysSoAndKeepsTheOldFile)
@@ -79,8 +83,8 @@ TEST_F(FileCommands, ASaveThatFailsSaysSoAndKeepsTheOldFile)
     fs::create_directory(folder / "taken.qvp");
     writeBytes(folder / "kept.qvb", "previous");
     dialogs.answers = {folder / "taken.qvp", folder / "missing folder" / "x.qvb"};
-    savePreset(bank, 0, kOwner, dialogs);
-    saveBank(bank, kOwner, dialogs);
+    run(FileCommandKind::SavePreset);
+    run(FileCommandKind::SaveBank);
 
     EXPECT_EQ(dialogs.errors, (std::vector<std::string>{kMessageNotSaved, kMessageNotSaved}));
     EXPECT_EQ(dialogs.owners, (std::vector<void*>{kOwner, kOwner, kOwner, kOwner}));
@@ -90,26 +94,22 @@ TEST_F(FileCommands, ASaveThatFailsSaysSoAndKeepsTheOldFile)
 
 TEST_F(FileCommands, ACancelledDialogDoesNothing)
 {
-    savePreset(bank, 0, kOwner, dialogs);
-    saveBank(bank, kOwner, dialogs);
-    EXPECT_FALSE(loadPreset(bank, 0, kOwner, dialogs));
-    EXPECT_FALSE(loadBank(bank, kOwner, dialogs));
+    for (FileCommandKind kind : {FileCommandKind::SavePreset, FileCommandKind::SaveBank, FileCommandKind::LoadPreset,
+                                 FileCommandKind::LoadBank})
+        run(kind);
 
     EXPECT_EQ(dialogs.requests, (std::vector<const FileDialogRequest*>{
                                     &kSavePresetDialog, &kSaveBankDialog, &kLoadPresetDialog, &kLoadBankDialog}));
     EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(store.loads.empty());
     EXPECT_TRUE(bankUnchangedExcept());
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
-TEST_F(FileCommands, WithoutABankOrWithABadIndexNoDialogOpens)
+TEST_F(FileCommands, WithAProgramOutsideTheBankNoDialogOpens)
 {
-    savePreset(nullptr, 0, kOwner, dialogs);
-    saveBank(nullptr, kOwner, dialogs);
-    EXPECT_FALSE(loadPreset(nullptr, 0, kOwner, dialogs));
-    EXPECT_FALSE(loadBank(nullptr, kOwner, dialogs));
-    savePreset(bank, kNumPrograms, kOwner, dialogs);
-    EXPECT_FALSE(loadPreset(bank, -1, kOwner, dialogs));
+    run(FileCommandKind::SavePreset, kNumPrograms);
+    run(FileCommandKind::LoadPreset, -1);
     EXPECT_TRUE(dialogs.requests.empty());
 }
 
@@ -119,44 +119,46 @@ TEST_F(FileCommands, LoadsReportTheirOutcome)
     writeBytes(folder / "plain.qvp", "Tolvaren Preset\n" + plainLine);
     writeBytes(folder / "header only.qvp", "Tolvaren Preset\n");
     writeBytes(folder / "plain.qvb", "Tolvaren Preset Bank\n" + plainLine + plainLine);
+    writeBytes(folder / "long line.qvb", "Tolvaren Preset Bank\n" + plainLine + std::string(kMaxProgramLineLength + 1, '0'));
     fs::create_directory(folder / "folder.qvp");
 
-    enum Command { LoadPreset, LoadBank };
     const struct {
-        Command command;
+        FileCommandKind command;
         const char* file;
-        bool loaded;
         const char* error;
         int changedProgram;  // -1: none, kNumPrograms: 0 and 1
     } cases[] = {
-        {LoadPreset, "plain.qvp", true, nullptr, 7},
-        {LoadPreset, "header only.qvp", true, nullptr, -1},
-        {LoadPreset, "plain.qvb", false, kMessageNotPreset, -1},
-        {LoadPreset, "vanished.qvp", false, kMessageNotOpened, -1},
-        {LoadPreset, "folder.qvp", false, kMessageNotOpened, -1},
-        {LoadBank, "plain.qvb", true, nullptr, kNumPrograms},
-        {LoadBank, "plain.qvp", false, kMessageNotBank, -1},
-        {LoadBank, "vanished.qvb", false, kMessageNotOpened, -1},
+        {FileCommandKind::LoadPreset, "plain.qvp", nullptr, 7},
+        {FileCommandKind::LoadPreset, "header only.qvp", nullptr, -1},
+        {FileCommandKind::LoadPreset, "plain.qvb", kMessageNotPreset, -1},
+        {FileCommandKind::LoadPreset, "vanished.qvp", kMessageNotOpened, -1},
+        {FileCommandKind::LoadPreset, "folder.qvp", kMessageNotOpened, -1},
+        {FileCommandKind::LoadBank, "plain.qvb", nullptr, kNumPrograms},
+        {FileCommandKind::LoadBank, "plain.qvp", kMessageNotBank, -1},
+        {FileCommandKind::LoadBank, "vanished.qvb", kMessageNotOpened, -1},
+        {FileCommandKind::LoadBank, "long line.qvb", kMessageNotOpened, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        fillFreshBank(bank);
+        fillFreshBank(store.bank);
+        store.loads.clear();
         dialogs = ScriptedDialogs();
         dialogs.answers = {folder / c.file};
-        const bool loaded = c.command == LoadPreset ? loadPreset(bank, 7, kOwner, dialogs)
-                                                    : loadBank(bank, kOwner, dialogs);
-        EXPECT_EQ(loaded, c.loaded);
-        EXPECT_EQ(dialogs.requests.at(0), c.command == LoadPreset ? &kLoadPresetDialog : &kLoadBankDialog);
+        const bool preset = c.command == FileCommandKind::LoadPreset;
+        run(c.command, 7);
+        EXPECT_EQ(dialogs.requests.at(0), preset ? &kLoadPresetDialog : &kLoadBankDialog);
         EXPECT_EQ(dialogs.errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        // A file with the right header is handed over, even when its program line was rejected.
+        EXPECT_EQ(store.loads, c.error ? std::vector<int>{} : std::vector<int>{preset ? 7 : BankStore::kWholeBank});
         if (c.changedProgram == kNumPrograms) {
-            EXPECT_TRUE(sameProgram(bank[0], kPlainPiano));
-            EXPECT_TRUE(sameProgram(bank[1], kPlainPiano));
+            EXPECT_TRUE(sameProgram(store.bank[0], kPlainPiano));
+            EXPECT_TRUE(sameProgram(store.bank[1], kPlainPiano));
             for (int i = 2; i < kNumPrograms; ++i)
-                EXPECT_TRUE(sameProgram(bank[i], original[i]));
+                EXPECT_TRUE(sameProgram(store.bank[i], original[i]));
         } else {
             EXPECT_TRUE(bankUnchangedExcept(c.changedProgram));
             if (c.changedProgram >= 0) {
-                EXPECT_TRUE(sameProgram(bank[c.changedProgram], kPlainPiano));
+                EXPECT_TRUE(sameProgram(store.bank[c.changedProgram], kPlainPiano));
             }
         }
     }

@@ -262,6 +262,43 @@ TEST_P(ProgramFileReader, ReportsWhatCannotBeOpened)
     EXPECT_TRUE(sameProgram(program, kOld));
 }
 
+// A bank takes a few kilobytes: anything far larger is refused by its size before it is read,
+// and a file with a line far longer than a program's is refused as a whole, whatever came before
+// that line.
+TEST_P(ProgramFileReader, RefusesFilesAndLinesBeyondTheLimits)
+{
+    const std::string bankLines = lines({"Tolvaren Preset Bank", kPlainPianoLine, kPlainPianoLine});
+    const std::string longest(kMaxProgramLineLength, 'x');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uintmax_t sparseSize;  // grown with a hole to this size when not 0
+        ReadOutcome outcome;
+    } cases[] = {
+        {"2 GiB of hole after the header", bankLines, std::uintmax_t(2) << 30, ReadOutcome::TooLarge},
+        {"one byte over the size", bankLines, kMaxProgramFileSize + 1, ReadOutcome::TooLarge},
+        {"one byte over the line", bankLines + longest + "x\n" + kPlainPianoLine, 0, ReadOutcome::TooLarge},
+        {"one byte over without a line end", bankLines + longest + "x", 0, ReadOutcome::TooLarge},
+        {"the longest line", bankLines + longest + "\r\n", 0, ReadOutcome::Read},
+        {"a long header line", longest + "x", 0, ReadOutcome::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program bank[kNumPrograms];
+        std::fill(std::begin(bank), std::end(bank), kOld);
+        const auto file = folder / "big.qvb";
+        writeBytes(file, c.bytes);
+        if (c.sparseSize)
+            std::filesystem::resize_file(file, c.sparseSize);
+        EXPECT_EQ(readBankFile(file, bank), c.outcome);
+        Program program = kOld;
+        EXPECT_EQ(readPresetFile(file, program), c.outcome == ReadOutcome::Read ? ReadOutcome::WrongHeader : c.outcome);
+        EXPECT_TRUE(sameProgram(program, kOld));
+        EXPECT_TRUE(sameProgram(bank[0], c.outcome == ReadOutcome::Read ? kPlainPiano : kOld));
+        EXPECT_TRUE(sameProgram(bank[2], kOld));
+    }
+}
+
 TOLVAREN_IN_BOTH_LOCALES(ProgramFileReader);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Dialogs that answer from a script instead of a person: each file chooser call takes the
-// next answer (a path, or nothing for a cancel), and every request and message is recorded.
+// Dialogs that answer from a script instead of a person, as they open: each file chooser takes
+// the next answer (a path, or nothing for a cancel), and every request and message is recorded.
 #pragma once
 
 #include "presets/CommandDialogs.h"
@@ -17,21 +17,24 @@ public:
     std::vector<void*> owners;
     std::vector<std::string> errors;
 
-    std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request, void* owner) override
+    std::unique_ptr<FileChooser> chooseFile(const FileDialogRequest& request, void* owner) override
     {
         requests.push_back(&request);
         owners.push_back(owner);
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
+        std::optional<std::filesystem::path> answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        return std::make_unique<AnsweredChooser>(answer ? FileChoice{FileChoice::Chosen, *answer}
+                                                        : FileChoice{FileChoice::Cancelled, {}});
     }
 
-    void showError(const char* text, void* owner) override
+    std::unique_ptr<ErrorBox> showError(const char* text, void* owner) override
     {
         errors.push_back(text);
         owners.push_back(owner);
+        return nullptr;
     }
 };
 

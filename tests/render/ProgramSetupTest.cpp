@@ -63,6 +63,8 @@ TEST(ProgramSetup, RefusesFilesWithTheInstrumentsOwnWords)
 {
     TempFolder folder;
     tolvaren::testing::writeBytes(folder / "notes.txt", "shopping list\n");
+    tolvaren::testing::writeBytes(folder / "huge.qvb", "Tolvaren Preset Bank\n");
+    std::filesystem::resize_file(folder / "huge.qvb", std::uintmax_t(1) << 31);
     struct Case {
         std::optional<std::filesystem::path> preset;
         std::optional<std::filesystem::path> bank;
@@ -73,6 +75,7 @@ TEST(ProgramSetup, RefusesFilesWithTheInstrumentsOwnWords)
         {folder / "notes.txt", std::nullopt, tolvaren::kMessageNotPreset},
         {std::nullopt, folder / "missing.qvb", tolvaren::kMessageNotOpened},
         {std::nullopt, folder / "notes.txt", tolvaren::kMessageNotBank},
+        {std::nullopt, folder / "huge.qvb", tolvaren::kMessageNotOpened},
     };
     for (const Case& c : cases) {
         RenderOptions options;

@@ -34,7 +34,7 @@ void requireProgramLayout(const InstrumentHost& host, const std::string& file)
 
 void refuse(const std::filesystem::path& file, ReadOutcome outcome, const char* wrongHeaderText)
 {
-    if (outcome == ReadOutcome::NotOpened)
+    if (outcome == ReadOutcome::NotOpened || outcome == ReadOutcome::TooLarge)
         throw ProgramSetupError(file.string() + ": " + tolvaren::kMessageNotOpened);
     if (outcome == ReadOutcome::WrongHeader)
         throw ProgramSetupError(file.string() + ": " + wrongHeaderText);
