@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DemoPiece.h"
-#include "PluginHost.h"
+#include "VstHost.h"
 #include "lv2/Lv2TestHost.h"
 
 namespace {
@@ -74,7 +74,7 @@ void vstDemo(benchmark::State& state)
     auto** pointers = reinterpret_cast<VstEvent**>(list.data() + offsetof(VstEvents, events));
     for (auto _ : state) {
         state.PauseTiming();
-        auto host = std::make_unique<render::PluginHost>(TOLVAREN_PLUGIN);
+        auto host = std::make_unique<render::VstHost>(TOLVAREN_PLUGIN);
         host->configure(static_cast<float>(kRate), kBlock);
         host->resume();
         AEffect& effect = host->effect();

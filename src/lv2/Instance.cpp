@@ -171,6 +171,7 @@ void Instance::receive(const LV2_Atom_Object& message)
     if (type == urids.request) {
         currentChanged = true;
         std::fill(std::begin(nameChanged), std::end(nameChanged), true);
+        namesPending = true;
         return;
     }
     if (!program || program->type != urids.atomInt || program->size < sizeof(int32_t))
@@ -205,6 +206,7 @@ void Instance::storeProgram(int index, const char* name, uint32_t nameSize, cons
         std::copy(values, values + kNumParams, changed.params);
     BankSnapshot::copyProgram(changed, bank[index]);
     nameChanged[index] = true;
+    namesPending = true;
     if (index == plugin->getProgram())
         currentChanged = true;
 }
@@ -227,9 +229,14 @@ void Instance::endNotifications()
         announcedVoices = voices;
     if (currentChanged)
         currentChanged = !forgeCurrent();
-    for (int i = 0; i < kNumPrograms; ++i)
-        if (nameChanged[i])
-            nameChanged[i] = !forgeName(i);
+    if (namesPending) {
+        namesPending = false;
+        for (int i = 0; i < kNumPrograms; ++i) {
+            if (nameChanged[i])
+                nameChanged[i] = !forgeName(i);
+            namesPending = namesPending || nameChanged[i];
+        }
+    }
     lv2_atom_forge_pop(&forge, &notifyFrame);
 }
 

@@ -80,6 +80,9 @@ private:
     // What the window still has to hear of; kept until the notify buffer has room for it.
     bool currentChanged = false;
     bool nameChanged[kNumPrograms] = {};
+    // Whether any of them is set: most blocks have no name to send, and a pass over every
+    // program at each block costs more than the rest of the binding's work.
+    bool namesPending = false;
     int announcedVoices = -1;
 };
 

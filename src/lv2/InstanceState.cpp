@@ -202,6 +202,7 @@ LV2_State_Status Instance::restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
     plugin->setProgram(current);
     currentChanged = true;
     std::fill(std::begin(nameChanged), std::end(nameChanged), true);
+    namesPending = true;
     return LV2_STATE_SUCCESS;
 }
 

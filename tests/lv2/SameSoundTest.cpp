@@ -12,7 +12,7 @@
 
 #include "DemoPiece.h"
 #include "Lv2TestHost.h"
-#include "PluginHost.h"
+#include "VstHost.h"
 #include "engine/Bank.h"
 #include "engine/Parameters.h"
 #include "lv2/Messages.h"
@@ -88,7 +88,7 @@ Take play(const std::vector<Event>& events, int64_t length, const BlockFunction&
 Take playVst(double rate, const std::vector<Event>& events, int64_t length,
              std::optional<ControlMove> control = {}, int program = 0)
 {
-    render::PluginHost host(TOLVAREN_PLUGIN);
+    render::VstHost host(TOLVAREN_PLUGIN);
     host.configure(static_cast<float>(rate), kLongestBlock);
     host.dispatch(effSetProgram, 0, program);
     host.resume();

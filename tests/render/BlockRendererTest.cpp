@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "BlockRenderer.h"
+#include "VstHost.h"
 
 using render::BlockRenderer;
 using render::MidiSequence;
 using render::PluginError;
-using render::PluginHost;
+using render::VstHost;
 
 namespace {
 
@@ -37,7 +38,7 @@ MidiSequence notesAt(const std::vector<int64_t>& frames, bool release)
 Rendered renderProbe(const MidiSequence& sequence, int block, bool doublePrecision = false,
                      double tailSeconds = 10)
 {
-    PluginHost host(PROBE_INSTRUMENT);
+    VstHost host(PROBE_INSTRUMENT);
     host.configure(static_cast<float>(kRate), block);
     BlockRenderer renderer(host, {doublePrecision, tailSeconds});
     Rendered out;
@@ -118,7 +119,7 @@ TEST(BlockRenderer, DoublePrecisionRendersTheSame)
     EXPECT_EQ(single.right, twice.right);
 }
 
-TEST(PluginHost, ExplainsWhyAPluginCannotBeUsed)
+TEST(VstHost, ExplainsWhyAPluginCannotBeUsed)
 {
     struct Case {
         const char* library;
@@ -127,7 +128,7 @@ TEST(PluginHost, ExplainsWhyAPluginCannotBeUsed)
     for (const Case& c : {Case{"no-such-folder/Missing.so", "cannot load the plug-in no-such-folder/Missing.so"},
                           Case{NOT_A_PLUGIN, "exports neither VSTPluginMain nor main"}}) {
         try {
-            PluginHost host(c.library);
+            VstHost host(c.library);
             ADD_FAILURE() << c.library << ": loaded";
         } catch (const PluginError& error) {
             EXPECT_NE(std::string(error.what()).find(c.explanation), std::string::npos) << error.what();
@@ -135,9 +136,9 @@ TEST(PluginHost, ExplainsWhyAPluginCannotBeUsed)
     }
 }
 
-TEST(PluginHost, AnswersThePluginsRequests)
+TEST(VstHost, AnswersThePluginsRequests)
 {
-    PluginHost host(PROBE_INSTRUMENT);
+    VstHost host(PROBE_INSTRUMENT);
     host.configure(48000, 128);
     AEffect& effect = host.effect();
     const auto answer = [&](VstInt32 request) { return effect.getParameter(&effect, request); };

@@ -18,7 +18,7 @@ const MidiSequence kSong = {
 
 TEST(ProgramChanges, NamesEachChangeTheFileMakesWithItsTime)
 {
-    render::PluginHost host(TOLVAREN_PLUGIN);
+    render::VstHost host(TOLVAREN_PLUGIN);
     const auto changes = render::programChanges(kSong);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(render::programChangeText(host, changes[0]), "0:00.0 03 Compressed Piano");

@@ -8,7 +8,7 @@
 #include "presets/ProgramFile.h"
 #include "support/TempFolder.h"
 
-using render::PluginHost;
+using render::VstHost;
 using render::ProgramSetupError;
 using render::RenderOptions;
 using tolvaren::testing::TempFolder;
@@ -26,7 +26,7 @@ tolvaren::Program namedProgram(const char* name, float value)
 
 std::string setUp(const RenderOptions& options, int parameter, float& value)
 {
-    PluginHost host(TOLVAREN_PLUGIN);
+    VstHost host(TOLVAREN_PLUGIN);
     render::setUpPrograms(host, options);
     value = host.effect().getParameter(&host.effect(), parameter);
     return render::currentProgramText(host);
@@ -81,7 +81,7 @@ TEST(ProgramSetup, RefusesFilesWithTheInstrumentsOwnWords)
         RenderOptions options;
         options.preset = c.preset;
         options.bank = c.bank;
-        PluginHost host(TOLVAREN_PLUGIN);
+        VstHost host(TOLVAREN_PLUGIN);
         try {
             render::setUpPrograms(host, options);
             ADD_FAILURE() << c.message << ": accepted";
@@ -94,7 +94,7 @@ TEST(ProgramSetup, RefusesFilesWithTheInstrumentsOwnWords)
 
 TEST(ProgramSetup, RefusesUnknownParametersAndPrograms)
 {
-    PluginHost host(TOLVAREN_PLUGIN);
+    VstHost host(TOLVAREN_PLUGIN);
     RenderOptions options;
     options.parameters = {{"Loudness", 0.5f}};
     EXPECT_THROW(render::setUpPrograms(host, options), ProgramSetupError);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BlockRenderer.h"
+#include "VstHost.h"
 #include "ProgramSetup.h"
 
 struct StereoTake {
@@ -14,7 +15,7 @@ struct StereoTake {
 inline StereoTake renderTolvaren(const render::MidiSequence& sequence,
                                  const render::RenderOptions& options)
 {
-    render::PluginHost host(TOLVAREN_PLUGIN);
+    render::VstHost host(TOLVAREN_PLUGIN);
     host.configure(static_cast<float>(options.sampleRate), options.blockSize);
     render::setUpPrograms(host, options);
     render::BlockRenderer renderer(host, {options.doublePrecision, options.tailSeconds});

@@ -4,19 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "InstrumentHost.h"
 #include "MidiEvent.h"
-#include "PluginHost.h"
 
 namespace render {
 
 // The tail ends when the output has stayed below -90 dBFS for this long.
 constexpr double kSilenceLevel = 3.1622776601683795e-5;
 constexpr double kSilenceSeconds = 0.1;
-
-// Our instrument queues at most 40 note events per block and overwrites the last one beyond
-// that; a block with more events is split so that none is lost.
-constexpr int kMaxEventsPerCall = 32;
 
 struct RenderSettings {
     bool doublePrecision = false;
@@ -32,7 +29,7 @@ using ProgressSink = std::function<void(int64_t frame, int64_t lastEventFrame)>;
 class BlockRenderer {
 public:
     // The host must already have its sample rate and block size.
-    BlockRenderer(const PluginHost& host, RenderSettings settings);
+    BlockRenderer(InstrumentHost& host, RenderSettings settings);
 
     int channels() const { return outputChannels; }
     // The most frames that rendering the sequence can give.
@@ -43,26 +40,12 @@ public:
 
 private:
     int64_t tailEndAfter(int64_t lastEventFrame) const;
-    void deliver(const MidiEvent* events, const int64_t* frames, int count, int64_t blockStart);
-    void process(int frames);
-    // Copies the plug-in's channel buffers into the interleaved frames the sink takes.
-    template <typename Sample>
-    void interleave(Sample* const* channels, int frames);
 
-    const PluginHost& host;
+    InstrumentHost& host;
     RenderSettings settings;
     int outputChannels;
-    std::vector<float> floatBuffers;
-    std::vector<double> doubleBuffers;
-    std::vector<float*> floatInputs, floatOutputs;
-    std::vector<double*> doubleInputs, doubleOutputs;
     std::vector<float> interleaved;
-    VstMidiEvent midiEvents[kMaxEventsPerCall];
-    struct {
-        VstInt32 numEvents;
-        VstIntPtr reserved;
-        VstEvent* events[kMaxEventsPerCall];
-    } eventList;
+    int offsets[kMaxEventsPerCall];
 };
 
 }  // namespace render

@@ -9,8 +9,6 @@ namespace render {
 namespace {
 
 constexpr uint8_t kProgramChange = 0xC0;
-// Room for whatever a careless plug-in writes beyond the published name length.
-constexpr size_t kNameRoom = 256;
 
 bool isProgramChange(const MidiEvent& event) { return (event.bytes[0] & 0xF0) == kProgramChange; }
 
@@ -33,21 +31,18 @@ MidiSequence withoutProgramChanges(const MidiSequence& sequence)
     return kept;
 }
 
-std::string programChangeText(const PluginHost& host, const ProgramChange& change)
+std::string programChangeText(const InstrumentHost& host, const ProgramChange& change)
 {
     const int minutes = static_cast<int>(change.seconds / 60);
-    char text[kNameRoom + 64];
+    char text[64];
     const int length = std::snprintf(text, sizeof text, "%d:%04.1f ", minutes, change.seconds - minutes * 60);
-    if (change.number >= host.effect().numPrograms) {
+    if (change.number >= host.programCount()) {
         std::snprintf(text + length, sizeof text - length,
                       "program %d, which the instrument does not have", change.number + 1);
         return text;
     }
-    char name[kNameRoom] = {};
-    host.dispatch(effGetProgramNameIndexed, change.number, -1, name);
-    name[kNameRoom - 1] = '\0';
-    std::snprintf(text + length, sizeof text - length, "%02d %s", change.number + 1, name);
-    return text;
+    std::snprintf(text + length, sizeof text - length, "%02d ", change.number + 1);
+    return text + host.programName(change.number);
 }
 
 }  // namespace render

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "InstrumentHost.h"
 #include "MidiEvent.h"
-#include "PluginHost.h"
 
 namespace render {
 
@@ -22,6 +22,6 @@ MidiSequence withoutProgramChanges(const MidiSequence& sequence);
 
 // "0:12.5 05 Concert Piano": when the change comes and the program it selects, as the
 // editor numbers and names it.
-std::string programChangeText(const PluginHost& host, const ProgramChange& change);
+std::string programChangeText(const InstrumentHost& host, const ProgramChange& change);
 
 }  // namespace render

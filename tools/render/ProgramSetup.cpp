@@ -16,21 +16,18 @@ namespace {
 using tolvaren::Program;
 using tolvaren::ReadOutcome;
 
-// Room for whatever a careless plug-in writes beyond the published text lengths.
-constexpr size_t kTextRoom = 256;
-
 // Copies at most what a program name holds and always ends the copy.
-void copyName(char* to, const char* from)
+void copyName(char* to, const std::string& from)
 {
-    const size_t length = strnlen(from, tolvaren::kProgramNameLength);
-    std::memcpy(to, from, length);
+    const size_t length = strnlen(from.c_str(), tolvaren::kProgramNameLength);
+    std::memcpy(to, from.c_str(), length);
     to[length] = '\0';
 }
 
-void requireProgramLayout(const PluginHost& host, const std::string& file)
+void requireProgramLayout(const InstrumentHost& host, const std::string& file)
 {
-    const AEffect& effect = host.effect();
-    if (effect.numParams != tolvaren::kNumParams || effect.numPrograms != tolvaren::kNumPrograms)
+    if (host.parameterCount() != tolvaren::kNumParams ||
+        host.programCount() != tolvaren::kNumPrograms)
         throw ProgramSetupError(file + ": " + host.name() +
                                 " does not hold Tolvaren programs, so it cannot load this file");
 }
@@ -43,46 +40,41 @@ void refuse(const std::filesystem::path& file, ReadOutcome outcome, const char* 
         throw ProgramSetupError(file.string() + ": " + wrongHeaderText);
 }
 
-Program readCurrentProgram(const PluginHost& host)
+Program readCurrentProgram(const InstrumentHost& host)
 {
-    AEffect& effect = host.effect();
     Program program{};
     for (int i = 0; i < tolvaren::kNumParams; ++i)
-        program.params[i] = effect.getParameter(&effect, i);
-    char name[kTextRoom] = {};
-    host.dispatch(effGetProgramName, 0, 0, name);
-    copyName(program.name, name);
+        program.params[i] = host.parameter(i);
+    copyName(program.name, host.currentProgramName());
     return program;
 }
 
-void writeCurrentProgram(const PluginHost& host, const Program& program)
+void writeCurrentProgram(InstrumentHost& host, const Program& program)
 {
-    AEffect& effect = host.effect();
     for (int i = 0; i < tolvaren::kNumParams; ++i)
-        effect.setParameter(&effect, i, program.params[i]);
-    char name[kTextRoom] = {};
-    copyName(name, program.name);
-    host.dispatch(effSetProgramName, 0, 0, name);
+        host.setParameter(i, program.params[i]);
+    host.renameCurrentProgram(
+        std::string(program.name, strnlen(program.name, tolvaren::kProgramNameLength)));
 }
 
-void loadBank(const PluginHost& host, const std::filesystem::path& file)
+void loadBank(InstrumentHost& host, const std::filesystem::path& file)
 {
     requireProgramLayout(host, file.string());
     // Lines the reader rejects leave their programs as the plug-in holds them.
     Program programs[tolvaren::kNumPrograms];
     for (int i = 0; i < tolvaren::kNumPrograms; ++i) {
-        host.dispatch(effSetProgram, 0, i);
+        host.selectProgram(i);
         programs[i] = readCurrentProgram(host);
     }
     refuse(file, tolvaren::readBankFile(file, programs), tolvaren::kMessageNotBank);
     for (int i = 0; i < tolvaren::kNumPrograms; ++i) {
-        host.dispatch(effSetProgram, 0, i);
+        host.selectProgram(i);
         writeCurrentProgram(host, programs[i]);
     }
-    host.dispatch(effSetProgram, 0, 0);
+    host.selectProgram(0);
 }
 
-void loadPreset(const PluginHost& host, const std::filesystem::path& file)
+void loadPreset(InstrumentHost& host, const std::filesystem::path& file)
 {
     requireProgramLayout(host, file.string());
     Program program = readCurrentProgram(host);
@@ -90,13 +82,13 @@ void loadPreset(const PluginHost& host, const std::filesystem::path& file)
     writeCurrentProgram(host, program);
 }
 
-void selectProgram(const PluginHost& host, int number)
+void selectProgram(InstrumentHost& host, int number)
 {
-    const int count = host.effect().numPrograms;
+    const int count = host.programCount();
     if (number > count)
         throw ProgramSetupError("--program " + std::to_string(number) + ": " + host.name() +
                                 " has programs 1 to " + std::to_string(count));
-    host.dispatch(effSetProgram, 0, number - 1);
+    host.selectProgram(number - 1);
 }
 
 bool sameName(const std::string& a, const std::string& b)
@@ -107,18 +99,16 @@ bool sameName(const std::string& a, const std::string& b)
            });
 }
 
-void setParameter(const PluginHost& host, const ParameterSetting& setting)
+void setParameter(InstrumentHost& host, const ParameterSetting& setting)
 {
-    AEffect& effect = host.effect();
     std::string known;
-    for (int i = 0; i < effect.numParams; ++i) {
-        char name[kTextRoom] = {};
-        host.dispatch(effGetParamName, i, 0, name);
+    for (int i = 0; i < host.parameterCount(); ++i) {
+        const std::string name = host.parameterName(i);
         if (sameName(name, setting.name)) {
-            effect.setParameter(&effect, i, setting.value);
+            host.setParameter(i, setting.value);
             return;
         }
-        known += (i ? ", " : "") + std::string(name);
+        known += (i ? ", " : "") + name;
     }
     throw ProgramSetupError("--param: " + host.name() + " has no parameter \"" + setting.name +
                             "\" (it has " + known + ")");
@@ -126,7 +116,7 @@ void setParameter(const PluginHost& host, const ParameterSetting& setting)
 
 }  // namespace
 
-void setUpPrograms(const PluginHost& host, const RenderOptions& options)
+void setUpPrograms(InstrumentHost& host, const RenderOptions& options)
 {
     if (options.bank)
         loadBank(host, *options.bank);
@@ -138,13 +128,11 @@ void setUpPrograms(const PluginHost& host, const RenderOptions& options)
         setParameter(host, setting);
 }
 
-std::string currentProgramText(const PluginHost& host)
+std::string currentProgramText(const InstrumentHost& host)
 {
-    char name[kTextRoom] = {};
-    host.dispatch(effGetProgramName, 0, 0, name);
     char number[16];
-    std::snprintf(number, sizeof number, "%02d ", static_cast<int>(host.dispatch(effGetProgram)) + 1);
-    return number + std::string(name);
+    std::snprintf(number, sizeof number, "%02d ", host.currentProgram() + 1);
+    return number + host.currentProgramName();
 }
 
 }  // namespace render

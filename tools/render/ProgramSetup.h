@@ -1,10 +1,10 @@
-// Prepares the plug-in's programs from the command line, through the effect record only.
+// Prepares the plug-in's programs from the command line, through the host's calls only.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
-#include "PluginHost.h"
+#include "InstrumentHost.h"
 #include "RenderOptions.h"
 
 namespace render {
@@ -16,9 +16,9 @@ public:
 
 // Loads the bank, selects the program, loads the preset into it and sets single parameters,
 // in that order, so each can refine the one before.
-void setUpPrograms(const PluginHost& host, const RenderOptions& options);
+void setUpPrograms(InstrumentHost& host, const RenderOptions& options);
 
 // "04 Bright Piano": the current program as the editor shows it.
-std::string currentProgramText(const PluginHost& host);
+std::string currentProgramText(const InstrumentHost& host);
 
 }  // namespace render

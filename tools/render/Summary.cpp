@@ -22,6 +22,7 @@ void printSummary(std::FILE* out, const Summary& summary)
     const double seconds = static_cast<double>(summary.frames) / summary.sampleRate;
     const int minutes = static_cast<int>(seconds / 60);
     std::fprintf(out, "Instrument %s\n", summary.instrument.c_str());
+    std::fprintf(out, "Plug-in    %s\n", summary.plugin.c_str());
     std::fprintf(out, "Input      %s\n", summary.input.c_str());
     std::fprintf(out, "Output     %s (%s, %s, %d Hz)\n", summary.output.string().c_str(),
                  summary.format.c_str(), summary.channels == 1 ? "mono" : "stereo",

@@ -13,6 +13,8 @@ namespace render {
 
 struct Summary {
     std::string instrument;
+    // Its format and where it was loaded from.
+    std::string plugin;
     std::string input;
     std::filesystem::path output;
     std::string format;

@@ -1,17 +1,18 @@
-// tolvaren-render: plays a MIDI file or the built-in demo through a VST 2.4 instrument into
-// an audio file, the way a DAW would drive it.
+// tolvaren-render: plays a MIDI file or the built-in demo through a VST 2.4 or LV2 instrument
+// into an audio file, the way a DAW would drive it.
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AudioFileWriter.h"
 #include "BlockRenderer.h"
 #include "DemoPiece.h"
+#include "InstrumentHost.h"
 #include "MidiFileReader.h"
-#include "PluginHost.h"
 #include "ProgramChanges.h"
 #include "ProgramSetup.h"
 #include "ProgressBar.h"
@@ -36,14 +37,16 @@ int run(const render::RenderOptions& options)
     const MidiSequence sequence = options.ignoreProgramChanges ? withoutProgramChanges(file) : file;
     const OutputFormat chosenFormat = chooseOutputFormat(options.output, options.bits);
 
-    PluginHost host(options.plugin);
+    const std::unique_ptr<InstrumentHost> instrument = openInstrument(options.plugin);
+    InstrumentHost& host = *instrument;
     host.configure(static_cast<float>(options.sampleRate), options.blockSize);
     setUpPrograms(host, options);
     BlockRenderer renderer(host, {options.doublePrecision, options.tailSeconds});
     const OutputFormat format =
         withRoomFor(chosenFormat, renderer.longestRender(sequence), renderer.channels());
 
-    Summary summary{host.identity(), options.input ? options.input->string() : "the built-in demo",
+    Summary summary{host.identity(), std::string(host.format()) + ", " + host.name(),
+                    options.input ? options.input->string() : "the built-in demo",
                     options.output, format.description, currentProgramText(host),
                     {}, options.ignoreProgramChanges, options.sampleRate, renderer.channels(),
                     0, 0, {}};
