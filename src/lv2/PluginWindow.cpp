@@ -62,6 +62,7 @@ PluginWindow* PluginWindow::create(LV2UI_Write_Function write, LV2UI_Controller 
     if (!found.map || !found.parent || !write)
         return nullptr;
     std::unique_ptr<PluginWindow> window(new PluginWindow);
+    window->map = found.map;
     auto controller = std::make_unique<Lv2Controller>(write, host, *found.map, found.touch);
     window->controller = controller.get();
     window->editor = std::make_unique<Editor>(nullptr, std::move(controller));
@@ -98,5 +99,11 @@ void PluginWindow::portEvent(uint32_t port, uint32_t size, uint32_t format, cons
 }
 
 void PluginWindow::idle() { editor->idle(); }
+
+void PluginWindow::setOptions(const LV2_Options_Option* options)
+{
+    if (const float scale = scaleFactorOf(options, *map); scale > 0)
+        editor->setScaleFactor(scale);
+}
 
 }  // namespace tolvaren::lv2

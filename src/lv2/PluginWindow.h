@@ -6,7 +6,9 @@
 #include <memory>
 
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 namespace tolvaren {
 class Editor;
@@ -26,6 +28,9 @@ public:
 
     void portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
     void idle();
+    // Options the host changes while the window is open: a new ui:scaleFactor sizes the window
+    // as the one it opened with, unless the user chose a size.
+    void setOptions(const LV2_Options_Option* options);
 
 private:
     PluginWindow() = default;
@@ -33,6 +38,8 @@ private:
     std::unique_ptr<Editor> editor;
     // Owned by the editor.
     Lv2Controller* controller = nullptr;
+    // The host's, for the window's life.
+    LV2_URID_Map* map = nullptr;
 };
 
 }  // namespace tolvaren::lv2

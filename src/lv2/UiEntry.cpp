@@ -1,6 +1,7 @@
 // The window library's one entry for LV2 hosts, and the calls of its descriptor.
 #include <cstring>
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include "lv2/Messages.h"
@@ -45,10 +46,25 @@ int idle(LV2UI_Handle handle)
     return 0;
 }
 
+uint32_t getOptions(LV2_Handle, LV2_Options_Option*) { return LV2_OPTIONS_ERR_UNKNOWN; }
+
+// The host's scale factor, changed while the window is open (it moved to another screen).
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options)
+{
+    try {
+        windowOf(handle)->setOptions(options);
+    } catch (...) {
+    }
+    return LV2_OPTIONS_SUCCESS;
+}
+
 const void* extensionData(const char* uri)
 {
     static const LV2UI_Idle_Interface idleInterface = {idle};
-    return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr;
+    static const LV2_Options_Interface optionsInterface = {getOptions, setOptions};
+    if (std::strcmp(uri, LV2_UI__idleInterface) == 0)
+        return &idleInterface;
+    return std::strcmp(uri, LV2_OPTIONS__interface) == 0 ? &optionsInterface : nullptr;
 }
 
 const LV2UI_Descriptor descriptor = {

@@ -419,4 +419,27 @@ TEST_F(Lv2Window, TheHostsScaleAndTheUsersChoiceSizeTheWindow)
     EXPECT_EQ(attributes.height, 492);
 }
 
+// A host whose window moved to another screen tells the open window the new scale factor.
+TEST_F(Lv2Window, ANewScaleFactorWhileOpenResizesTheWindow)
+{
+    ASSERT_TRUE(open());
+    const auto* options =
+        static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+    ASSERT_NE(options, nullptr);
+    const float scale = 1.5f;
+    const LV2_Options_Option changed[] = {
+        {LV2_OPTIONS_INSTANCE, 0, UriMap::shared().map(LV2_UI__scaleFactor), sizeof scale,
+         UriMap::shared().map(LV2_ATOM__Float), &scale},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+    };
+    EXPECT_EQ(options->set(handle, changed), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+    idleFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(sizes.back(), std::make_pair(1284, 492));
+    const auto children = childrenOfParent();
+    ASSERT_EQ(children.size(), 1u);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, children[0], &attributes));
+    EXPECT_EQ(attributes.width, 1284);
+}
+
 }  // namespace
