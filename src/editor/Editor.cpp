@@ -259,6 +259,10 @@ void Editor::resize(int percent)
     const bool roomMade = askForSize(kEditorWidth * percent / 100, kEditorHeight * percent / 100);
     if (!*living || !openSize || !roomMade)
         return;
+    // A knob being dragged ends its gesture with the host first, which may close the window.
+    frame->endMouseDrag();
+    if (!*living || !openSize)
+        return;
     // The same window in the host's, drawn anew at the new size: a host that keeps its handle
     // (an LV2 host does) goes on holding the right one. A name being typed is kept, and handed
     // over last, since the host may answer it by closing the window.

@@ -62,7 +62,7 @@ public:
     void platformCaptureLost() override
     {
         if (!frame.closing)
-            frame.mouseUp(frame.lastMouse, 0);
+            frame.endMouseDrag();
     }
     void platformPaste(const std::string& text) override
     {
@@ -157,6 +157,12 @@ void CFrame::setScale(float pixelsPerUnit)
         window->resize(pixelWidth, pixelHeight);
     }
     invalidRect(size);
+}
+
+void CFrame::endMouseDrag()
+{
+    if (mouseView)
+        mouseUp(lastMouse, 0);
 }
 
 void CFrame::removeAll()

@@ -46,6 +46,9 @@ public:
     // Stops showing every view, the one over everything too, and gives them up, drawing
     // nothing: whoever calls it shows something else in their place.
     void removeAll();
+    // Ends a drag under way as if the system had taken the mouse away: the view that had the
+    // press gets its release where the mouse was last seen.
+    void endMouseDrag();
     int getNbViews() const { return static_cast<int>(views.size()); }
     // The views from the bottom up; null past the last.
     CView* getView(int index) const

@@ -237,4 +237,20 @@ TEST_F(WindowSizeTest, AHostRequestWhileOpenResizesUnlessTheUserChose)
     EXPECT_EQ(window().getWidth(), 1070) << "the user's choice stands";
 }
 
+TEST_F(WindowSizeTest, AResizeDuringADragEndsTheKnobsGestureFirst)
+{
+    host.makesRoom = true;
+    ASSERT_TRUE(openAt(1.0f));
+    const CPoint decay = knobCentre(kDecay);
+    window().mouseDown(decay.h, decay.v, kLButton);
+    window().mouseMoved(decay.h, decay.v - 10, kLButton);
+    EXPECT_EQ(dispatch(record, effVendorSpecific, 0x50726553, 0, nullptr, 2.0f), 1);
+    EXPECT_EQ(window().getWidth(), 1712);
+    EXPECT_EQ(requestsOf(audioMasterEndEdit, kDecay), 1) << "the host's gesture ends";
+    window().mouseMoved(decay.h * 2, decay.v * 2 - 40, kLButton);
+    window().mouseUp(decay.h * 2, decay.v * 2 - 40, 0);
+    EXPECT_EQ(requestsOf(audioMasterBeginEdit, kDecay), 1);
+    EXPECT_EQ(requestsOf(audioMasterEndEdit, kDecay), 1) << "nothing reaches the knobs of old";
+}
+
 }  // namespace
