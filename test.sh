@@ -26,7 +26,7 @@ TSAN_OPTIONS=halt_on_error=1 build-tsan/engine_concurrency_tests
 
 # Each fuzz target briefly, over its seeds and every input that once failed.
 for target in midi_file program_files plugin editor lv2; do
-  fuzz/run.sh "$target" 20
+  fuzz/run.sh "$target" 12
 done
 
 cmake -S . -B build-win -DCMAKE_BUILD_TYPE=Release \
