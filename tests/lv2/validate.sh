@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks the bundle's turtle against the LV2 specifications and schemas: any error or warning
+# Checks the bundle's turtle against the published LV2 schemas: any error or warning
 # fails.
 set -eu
 report=$(lv2_validate "$1"/*.ttl 2>&1)
