@@ -133,10 +133,12 @@ TEST_F(EditorTest, OnlyTheKnobsReachTheHostAsParameters)
     EXPECT_EQ(requestsOf(audioMasterBeginEdit, kDecay), 1);
     EXPECT_EQ(requestsOf(audioMasterEndEdit, kDecay), 1);
     EXPECT_EQ(requestsOf(audioMasterAutomate, kDecay), 1);
-    for (const HostRequest& request : host.requests)
+    for (const HostRequest& request : host.requests) {
         if (request.opcode == audioMasterAutomate || request.opcode == audioMasterBeginEdit ||
-            request.opcode == audioMasterEndEdit)
+            request.opcode == audioMasterEndEdit) {
             EXPECT_TRUE(isParameterIndex(request.index)) << "index " << request.index;
+        }
+    }
     EXPECT_EQ(plugin->getProgram(), 1) << "the menu chose program 3, the arrow stepped back";
 }
 

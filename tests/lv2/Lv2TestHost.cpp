@@ -142,42 +142,43 @@ void Lv2TestHost::run(int frames, const std::vector<TimedMidi>& midi, float* lef
 
 void Lv2TestHost::beginMessage(const char* type, LV2_Atom_Forge_Frame& object)
 {
-    const size_t at = messages.size();
-    messages.resize(at + 4096);
-    lv2_atom_forge_set_buffer(&forge, messages.data() + at, 4096);
+    messageStart = messages.size();
+    messages.resize(messageStart + 4096);
+    lv2_atom_forge_set_buffer(&forge, messages.data() + messageStart, 4096);
     lv2_atom_forge_object(&forge, &object, 0, UriMap::shared().map(type));
+}
+
+void Lv2TestHost::endMessage(LV2_Atom_Forge_Frame& object)
+{
+    lv2_atom_forge_pop(&forge, &object);
+    messages.resize(messageStart + lv2_atom_pad_size(forge.offset));
 }
 
 void Lv2TestHost::select(int program)
 {
     UriMap& uris = UriMap::shared();
-    const size_t at = messages.size();
     LV2_Atom_Forge_Frame object;
     beginMessage(TOLVAREN_LV2__Select, object);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__program));
     lv2_atom_forge_int(&forge, program);
-    lv2_atom_forge_pop(&forge, &object);
-    messages.resize(at + lv2_atom_pad_size(forge.offset));
+    endMessage(object);
 }
 
 void Lv2TestHost::rename(int program, const std::string& name)
 {
     UriMap& uris = UriMap::shared();
-    const size_t at = messages.size();
     LV2_Atom_Forge_Frame object;
     beginMessage(TOLVAREN_LV2__Rename, object);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__program));
     lv2_atom_forge_int(&forge, program);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__name));
     lv2_atom_forge_string(&forge, name.c_str(), static_cast<uint32_t>(name.size()));
-    lv2_atom_forge_pop(&forge, &object);
-    messages.resize(at + lv2_atom_pad_size(forge.offset));
+    endMessage(object);
 }
 
 void Lv2TestHost::store(int program, const std::string& name, const float* values)
 {
     UriMap& uris = UriMap::shared();
-    const size_t at = messages.size();
     LV2_Atom_Forge_Frame object;
     beginMessage(TOLVAREN_LV2__Store, object);
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__program));
@@ -187,17 +188,14 @@ void Lv2TestHost::store(int program, const std::string& name, const float* value
     lv2_atom_forge_key(&forge, uris.map(TOLVAREN_LV2__values));
     lv2_atom_forge_vector(&forge, sizeof(float), uris.map(LV2_ATOM__Float), tolvaren::kNumParams,
                           values);
-    lv2_atom_forge_pop(&forge, &object);
-    messages.resize(at + lv2_atom_pad_size(forge.offset));
+    endMessage(object);
 }
 
 void Lv2TestHost::request()
 {
-    const size_t at = messages.size();
     LV2_Atom_Forge_Frame object;
     beginMessage(TOLVAREN_LV2__Request, object);
-    lv2_atom_forge_pop(&forge, &object);
-    messages.resize(at + lv2_atom_pad_size(forge.offset));
+    endMessage(object);
 }
 
 void Lv2TestHost::send(const LV2_Atom& message)

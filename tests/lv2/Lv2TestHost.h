@@ -89,6 +89,7 @@ public:
 private:
     // The frame must outlive the message's forging: the forge keeps its address.
     void beginMessage(const char* type, LV2_Atom_Forge_Frame& object);
+    void endMessage(LV2_Atom_Forge_Frame& object);
     void readNotifications();
     static const void* portValue(const char* symbol, void* self, uint32_t* size, uint32_t* type);
     static void setPortValue(const char* symbol, void* self, const void* value, uint32_t size,
@@ -100,6 +101,8 @@ private:
     std::vector<uint64_t> inputBuffer;
     std::vector<uint64_t> notifyBuffer;
     std::vector<uint8_t> messages;
+    // Where the message being forged starts in messages.
+    size_t messageStart = 0;
     std::vector<Notification> received;
     LV2_Atom_Forge forge;
     // Mapped once: a host does not look them up at every block.

@@ -2,7 +2,10 @@
 
 #include <X11/Xatom.h>
 
+#include <utility>
+
 #include "gui/platform/x11/X11ErrorTrap.h"
+#include "gui/platform/x11/X11TextProperty.h"
 
 namespace platform {
 
@@ -101,20 +104,11 @@ std::optional<std::string> X11Clipboard::takePaste(const XSelectionEvent& notify
     if (notify.property == None)
         return std::nullopt;
     X11ErrorTrap trap(display);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, notify.property, 0, kLongestPaste / 4,
-                                          True, AnyPropertyType, &type, &format, &items,
-                                          &remaining, &data);
-    std::optional<std::string> text;
-    if (status == Success && data && format == 8 && (type == utf8String || type == XA_STRING))
-        text.emplace(reinterpret_cast<const char*>(data), items);
-    if (data)
-        XFree(data);
-    return text;
+    std::optional<TextProperty> pasted =
+        readTextProperty(display, window, notify.property, kLongestPaste, true);
+    if (!pasted || (pasted->type != utf8String && pasted->type != XA_STRING))
+        return std::nullopt;
+    return std::move(pasted->text);
 }
 
 }  // namespace platform

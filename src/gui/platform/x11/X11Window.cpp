@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "gui/platform/x11/X11ErrorTrap.h"
+#include "gui/platform/x11/X11TextProperty.h"
 
 namespace platform {
 
@@ -497,18 +499,10 @@ float systemScale(void*)
     std::string resources;
     {
         X11ErrorTrap trap(display);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 16,
-                               False, XA_STRING, &type, &format, &count, &remaining, &data) == Success &&
-            data) {
-            if (type == XA_STRING && format == 8)
-                resources.assign(reinterpret_cast<char*>(data), count);
-            XFree(data);
-        }
+        std::optional<TextProperty> property = readTextProperty(
+            display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 1 << 18, false);
+        if (property && property->type == XA_STRING)
+            resources = std::move(property->text);
     }
     std::istringstream lines(resources);
     for (std::string line; std::getline(lines, line);) {
